@@ -1,0 +1,23 @@
+#pragma once
+// The per-user settings store under the application name "Велтаро": sections by number, text values.
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+// The section name shared by the three operations (see their tables in settings_store.cpp).
+QString& Reg_Section();
+
+QString Reg_Read(int section, const QString& key, const QString& defaultValue);
+void Reg_Save(int section, const QString& key, const QString& value);
+void Reg_Delete(int section, const QString& key);
+
+namespace settings {
+// The same store, for window placement and grid layouts that read and write it directly.
+// Sections nested with "\" ("Documents\TTK") are groups nested with "/".
+std::unique_ptr<QSettings> open();
+// Turns a section name of the system ("Documents\TTK") into a QSettings group path.
+QString groupOf(const QString& section);
+// Tests: keep the store in this folder (INI files) instead of the user's; resets Reg_Section.
+void useFolder(const QString& folder);
+void reset();  // forgets Reg_Section
+}  // namespace settings

@@ -1,0 +1,83 @@
+#pragma once
+// The database access layer: one list of connections, one current record set per connection,
+// one current position for the whole layer. Every database access of the system goes through it.
+#include "core/util/variant.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+struct sqlite3;
+
+// Connection numbers, fixed by the order in which start-up connects.
+inline const char* Conn_Calc = "1";
+inline const char* Conn_Prod = "2";
+inline const char* Conn_Dish = "3";
+
+extern QString Current_Base;       // full path of the current connection; empty until the first connect
+extern int32_t Current_Position;   // last absolute position seen, -1 for none
+
+void DB_Init();
+// Opens Data_Folder/Base_Subfolder/fileName and its source table as the first record set.
+// Returns false (after the layer's message) when the file is missing or cannot be opened.
+bool DB_Connect(const QString& fileName, const QString& source);
+void DB_Select(const QString& connection);
+// Replaces the current record set by the result of the SQL text. Values that come from users or
+// data are bound to "?" placeholders, never spliced. Returns false when the query failed
+// (reported; the previous record set stays current).
+bool DB_Query(const QString& sql);
+bool DB_Query(const QString& sql, const std::vector<Variant>& params);
+int32_t DB_Count();
+int32_t DB_RecNo();
+// The value of a field of the current record (may be Null); throws VtError for an unknown field
+// or when there is no current record.
+Variant DB_Field(const QString& name);
+void DB_Set_Field(const QString& name, const Variant& value);
+void DB_Edit();
+void DB_AddNew();
+void DB_Update();
+void DB_Delete();
+void DB_MoveFirst();
+void DB_MoveLast();
+void DB_MoveNext();
+void DB_MovePrevious();
+void DB_Move(int32_t n, int32_t mode);
+// To the first record of the current record set that matches the SQL condition; returns whether
+// one matched (the original's NoMatch, negated).
+bool DB_FindFirst(const QString& criteria);
+bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params);
+void DB_Message(const QString& text);
+bool flExist(const QString& name);
+bool tbExist(const QString& name);
+QString Get_Base_Name(const QString& tableName);
+
+// Additions of this platform.
+// Field names of the current record set, in column order.
+QStringList DB_Field_Names();
+// Runs a statement that returns no rows on the current connection, values bound; throws VtError
+// on failure. The current record set is left alone.
+void DB_Exec(const QString& sql, const std::vector<Variant>& params = {});
+// Transactions on the current connection; DB_Rollback never throws.
+void DB_Begin();
+void DB_Commit();
+void DB_Rollback();
+// Scope guard: begins on the current connection, rolls back unless commit() was called.
+class DB_Transaction {
+ public:
+  DB_Transaction();
+  ~DB_Transaction();
+  void commit();
+  DB_Transaction(const DB_Transaction&) = delete;
+  DB_Transaction& operator=(const DB_Transaction&) = delete;
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+// Quotes a table or column name from the settings as an SQL identifier ("dt010", "Реестр").
+QString DB_Ident(const QString& name);
+// The raw handle of a connection ("1", "2", "3" or a full path); null when none.
+sqlite3* DB_Handle(const QString& connection);
+// Closes everything and forgets the list, for tests.
+void DB_Reset();

@@ -1,0 +1,30 @@
+#pragma once
+// Process-wide user-interface anchors that the windows of every subsystem reach without
+// depending on core/shell: the main window, its MDI area, the status line and the tree pictures.
+#include <QIcon>
+#include <QString>
+#include <functional>
+
+class QMainWindow;
+class QMdiArea;
+class QWidget;
+
+namespace app_state {
+void setMainWindow(QMainWindow* window, QMdiArea* mdi);
+QMainWindow* mainWindow();  // null before the main window exists
+QMdiArea* mdiArea();        // null before the main window exists
+
+// The status line writer; Show_Mess calls it (harmless while unset).
+void setStatusSink(std::function<void(const QString&)> sink);
+void writeStatus(const QString& text);
+
+// The shared picture list of the menu window's trees, by the original's 1-based picture numbers.
+void setTreeImage(int number, const QIcon& icon);
+QIcon treeImage(int number);  // a null icon when unset
+
+// Showing a child window by its form name: the shell registers how, windows call it.
+void setWindowOpener(std::function<void(const QString& formName)> opener);
+void openWindow(const QString& formName);
+
+void reset();  // for tests
+}  // namespace app_state

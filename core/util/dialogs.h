@@ -1,0 +1,50 @@
+#pragma once
+// Every message box and input box of the system goes through here, so tests can answer them.
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace dlg {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// The application's title for boxes shown without a title of their own.
+inline const char* kAppTitle = "Калькуляция";
+
+// A message box; an empty title gives the application's title. Returns the button pressed.
+Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+               const QString& title = QString());
+
+// An input box; returns std::nullopt when the user cancels (the original then got the empty text).
+std::optional<QString> input(const QString& prompt, const QString& title = QString(),
+                             const QString& defaultText = QString());
+
+// What was shown, as tests read it back.
+struct Shown {
+  enum class Kind { Message, Input } kind = Kind::Message;
+  QString text;
+  QString title;
+  Buttons buttons = Buttons::Ok;
+  Icon icon = Icon::None;
+  QString defaultText;  // input boxes only
+};
+
+namespace testing {
+// Test mode: nothing is shown on screen; each dialog takes the next queued answer.
+// A dialog with no queued answer is "unexpected": it is recorded, the unexpected handler runs
+// (tests make it fail), and it answers as if the first button (OK / Yes) or Cancel was chosen.
+void enable(std::function<void(const Shown&)> onUnexpected);
+void disable();
+bool enabled();
+void queueAnswer(Answer a);
+void queueInput(std::optional<QString> text);
+// Everything shown since the last clear(), in order.
+const std::vector<Shown>& shown();
+std::size_t pendingAnswers();
+void clear();  // forgets what was shown and every queued answer
+}  // namespace testing
+
+}  // namespace dlg

@@ -1,0 +1,16 @@
+#pragma once
+// The one exception type of the system: an error that reaches the caller (the original's raised error).
+#include <QString>
+#include <stdexcept>
+
+class VtError : public std::runtime_error {
+ public:
+  explicit VtError(const QString& description, int code = 0)
+      : std::runtime_error(description.toStdString()), description_(description), code_(code) {}
+  const QString& description() const { return description_; }
+  int code() const { return code_; }
+
+ private:
+  QString description_;
+  int code_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The shared helpers every window and module calls.
+#include <QString>
+#include <cstdint>
+
+// The error report: critical box, title "Велтаро", text message CR module CR procedure CR "Код: " code.
+void Show_Err(const QString& message, const QString& module, const QString& procedure, int32_t code);
+// The status line of the main window, then pending window messages run.
+void Show_Mess(const QString& text);
+// true: default pointer, false: hourglass. Prefer WaitCursor below.
+void Mouse_Wait(bool ready);
+// The value of an output text ("150/50"); throws VtError when a part is not a number.
+double Summ_Out(const QString& text);
+// month 1..12 (a text such as "03" is accepted by the QString overload); empty outside 1..12.
+QString Month_Name(int month, bool capital, bool genitive);
+QString Month_Name(const QString& month, bool capital, bool genitive);
+// Selects the whole text of the focused text box of the active window.
+void Select_All_Text();
+bool Is_Num_Key(int32_t keyCode, bool allowSlashes);
+QString Money_Text(double amount, bool shortForm);
+// Four-digit key field; past four characters shows the message and gives the empty text.
+QString Fmt4(int16_t number);
+// Key readers; throw VtError on a corrupted key as the original failed to the caller.
+int16_t Key_First_Num(const QString& key);
+int16_t Key_Last_Num(const QString& key);
+bool Key_Is_Pfx(const QString& key);
+bool Key_Is_Bld(const QString& key);
+bool Key_Is_Lst(const QString& key);
+bool Key_Is_Pro(const QString& key);
+
+// The hourglass for the life of a scope; restores the default pointer on every way out.
+class WaitCursor {
+ public:
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Sets a flag for the life of a scope and clears it on every way out.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag, bool value = true) : flag_(flag), old_(flag) { flag_ = value; }
+  ~FlagGuard() { flag_ = old_; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+// Window sizes in twips (1440 per inch): 15 twips per pixel at 96 dpi.
+constexpr int kTwipsPerPixel = 15;
+inline int Twips_To_Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+inline int Px_To_Twips(int px) { return px * kTwipsPerPixel; }

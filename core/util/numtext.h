@@ -1,0 +1,37 @@
+#pragma once
+// Text <-> number <-> date with the system's fixed Russian convention, whatever the process locale:
+// decimal comma, no group separator, dates dd.mm.yyyy. No module reads the locale for numbers.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace rus {
+
+// A number typed or stored as text: optional blanks around, optional sign, digits with a
+// decimal comma. With allowPoint a decimal point is read like the comma (recipe texts).
+// The empty text, letters, two separators, group separators: std::nullopt.
+std::optional<double> toDouble(const QString& text, bool allowPoint = false);
+
+// The shortest text that reads back as the same double, with a decimal comma ("12,5", "3", "-0,125").
+// Non-finite values give the empty text.
+QString fromDouble(double value);
+
+// A display pattern such as "0", "0.0", "0.00", "0.000": that many decimals, rounded half away
+// from zero, decimal comma. Non-finite values give the empty text.
+QString format(double value, const QString& pattern);
+
+// A "whole number" conversion: half to even (std::nearbyint). Throws VtError when out of range
+// or not finite.
+int32_t toInt32(double value);
+int16_t toInt16(double value);
+
+// Dates. The display form is dd.mm.yyyy; values stored in databases are ISO (yyyy-mm-dd,
+// date-times yyyy-mm-ddThh:mm:ss).
+QString dateText(const QDate& date);
+std::optional<QDate> parseDate(const QString& text);  // dd.mm.yyyy (also d.m.yyyy) or ISO
+QString isoDate(const QDate& date);
+QString isoDateTime(const QDateTime& dateTime);
+std::optional<QDateTime> parseIsoDateTime(const QString& text);
+
+}  // namespace rus
