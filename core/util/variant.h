@@ -35,6 +35,8 @@ class Variant {
   const QString& textRef() const { return text_; }
   double numberRef() const { return number_; }
 
+  // Same kind and same value: texts compare exactly, numbers by value; Empty, Null, a text and
+  // a number never equal one another (compare toText() or toNumber() for a looser test).
   bool operator==(const Variant& o) const;
   bool operator!=(const Variant& o) const { return !(*this == o); }
 

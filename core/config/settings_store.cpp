@@ -1,0 +1,130 @@
+#include "core/config/settings_store.h"
+
+#include "core/util/error.h"
+
+#include <QDir>
+#include <QStringList>
+#include <map>
+
+namespace {
+
+const QString& appName() {
+  static const QString name = QStringLiteral("Велтаро");
+  return name;
+}
+
+// Section numbers of Reg_Read and Reg_Save.
+const std::map<int, QString>& readSaveSections() {
+  static const std::map<int, QString> t = {
+      {0, QStringLiteral("Data")},       {1, QStringLiteral("Documents")},     {2, QStringLiteral("Bl")},
+      {3, QStringLiteral("Prod")},       {5, QStringLiteral("MB")},            {6, QStringLiteral("Language")},
+      {7, QStringLiteral("Losses")},     {8, QStringLiteral("HelpSystem")},    {9, QStringLiteral("User")},
+      {10, QStringLiteral("UserInterface")}, {15, QStringLiteral("Calc")},     {16, QStringLiteral("ШаблонМеню")},
+  };
+  return t;
+}
+
+// Section numbers of Reg_Delete: a table of its own.
+const std::map<int, QString>& deleteSections() {
+  static const std::map<int, QString> t = {
+      {0, QStringLiteral("Data")},
+      {1, QStringLiteral("Documents")},
+      {2, QStringLiteral("Bl")},
+      {3, QStringLiteral("Prod")},
+      {4, QStringLiteral("MB")},
+      {6, QStringLiteral("Language")},
+      {7, QStringLiteral("Losses")},
+      {8, QStringLiteral("HelpSystem")},
+      {9, QStringLiteral("User")},
+      {10, QStringLiteral("UserInterface")},
+      {11, QStringLiteral("Documents\\TTK")},
+      {12, QStringLiteral("Documents\\TTKk")},
+      {13, QStringLiteral("Documents\\TK")},
+      {14, QStringLiteral("Documents\\TTKk_prom")},
+  };
+  return t;
+}
+
+QString& testFile() {
+  static QString file;
+  return file;
+}
+
+// A number without an entry keeps the section of the previous call.
+void chooseSection(const std::map<int, QString>& table, int section) {
+  const auto it = table.find(section);
+  if (it != table.end()) Reg_Section() = it->second;
+}
+
+QString keyPath(const QString& key) {
+  const QString group = settings::groupOf(Reg_Section());
+  return group.isEmpty() ? key : group + u'/' + key;
+}
+
+void checkWritten(QSettings& s, const QString& what, const QString& key) {
+  s.sync();
+  if (s.status() != QSettings::NoError)
+    throw VtError(QStringLiteral("Не удалось %1 настройку \"%2\" в разделе \"%3\"").arg(what, key, Reg_Section()));
+}
+
+}  // namespace
+
+QString& Reg_Section() {
+  static QString section;
+  return section;
+}
+
+QString Reg_Read(int section, const QString& key, const QString& defaultValue) {
+  chooseSection(readSaveSections(), section);
+  if (key.isEmpty()) return defaultValue;
+  auto s = settings::open();
+  const QVariant v = s->value(keyPath(key));
+  if (!v.isValid()) return defaultValue;
+  // An INI value written by hand with commas reads back as a list; keep it as the one text it was.
+  if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", "));
+  return v.toString();
+}
+
+void Reg_Save(int section, const QString& key, const QString& value) {
+  chooseSection(readSaveSections(), section);
+  if (key.isEmpty()) throw VtError(QStringLiteral("Не задано имя настройки"));
+  auto s = settings::open();
+  s->setValue(keyPath(key), value);
+  checkWritten(*s, QStringLiteral("сохранить"), key);
+}
+
+void Reg_Delete(int section, const QString& key) {
+  chooseSection(deleteSections(), section);
+  // An empty key would name the whole section to QSettings; there is nothing to delete.
+  if (key.isEmpty()) return;
+  auto s = settings::open();
+  s->remove(keyPath(key));
+  checkWritten(*s, QStringLiteral("удалить"), key);
+}
+
+namespace settings {
+
+std::unique_ptr<QSettings> open() {
+  if (!testFile().isEmpty()) return std::make_unique<QSettings>(testFile(), QSettings::IniFormat);
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appName(), appName());
+}
+
+QString groupOf(const QString& section) {
+  QString g = section;
+  g.replace(u'\\', u'/');
+  return g;
+}
+
+void useFolder(const QString& folder) {
+  if (folder.isEmpty()) {
+    testFile().clear();
+  } else {
+    QDir().mkpath(folder);
+    testFile() = QDir(folder).filePath(QStringLiteral("settings.ini"));
+  }
+  reset();
+}
+
+void reset() { Reg_Section().clear(); }
+
+}  // namespace settings

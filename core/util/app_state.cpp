@@ -1,0 +1,52 @@
+#include "core/util/app_state.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <map>
+
+namespace app_state {
+
+namespace {
+struct State {
+  QPointer<QMainWindow> window;
+  QPointer<QMdiArea> mdi;
+  std::function<void(const QString&)> statusSink;
+  std::map<int, QIcon> images;
+  std::function<void(const QString&)> opener;
+};
+State& state() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void setMainWindow(QMainWindow* window, QMdiArea* mdi) {
+  state().window = window;
+  state().mdi = mdi;
+}
+QMainWindow* mainWindow() { return state().window.data(); }
+QMdiArea* mdiArea() { return state().mdi.data(); }
+
+void setStatusSink(std::function<void(const QString&)> sink) { state().statusSink = std::move(sink); }
+void writeStatus(const QString& text) {
+  // Copy first: the sink may replace itself while it runs.
+  auto sink = state().statusSink;
+  if (sink) sink(text);
+}
+
+void setTreeImage(int number, const QIcon& icon) { state().images[number] = icon; }
+QIcon treeImage(int number) {
+  const auto it = state().images.find(number);
+  return it == state().images.end() ? QIcon() : it->second;
+}
+
+void setWindowOpener(std::function<void(const QString&)> opener) { state().opener = std::move(opener); }
+void openWindow(const QString& formName) {
+  auto opener = state().opener;
+  if (opener) opener(formName);
+}
+
+void reset() { state() = State(); }
+
+}  // namespace app_state

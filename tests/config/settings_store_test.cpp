@@ -1,0 +1,162 @@
+#include "core/config/settings_store.h"
+#include "core/util/error.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// What the store holds, read past the operations under test.
+QVariant stored(const QString& section, const QString& key) {
+  auto s = settings::open();
+  return s->value(settings::groupOf(section) + "/" + key);
+}
+
+void put(const QString& section, const QString& key, const QString& value) {
+  auto s = settings::open();
+  s->setValue(settings::groupOf(section) + "/" + key, value);
+}
+
+struct SectionCase {
+  int number;
+  const char* section;
+};
+
+const SectionCase kReadSave[] = {{0, "Data"},     {1, "Documents"},     {2, "Bl"},    {3, "Prod"},
+                                 {5, "MB"},       {6, "Language"},      {7, "Losses"}, {8, "HelpSystem"},
+                                 {9, "User"},     {10, "UserInterface"}, {15, "Calc"}, {16, "ШаблонМеню"}};
+
+const SectionCase kDelete[] = {{0, "Data"},           {1, "Documents"},       {2, "Bl"},
+                               {3, "Prod"},           {4, "MB"},              {6, "Language"},
+                               {7, "Losses"},         {8, "HelpSystem"},      {9, "User"},
+                               {10, "UserInterface"}, {11, "Documents\\TTK"}, {12, "Documents\\TTKk"},
+                               {13, "Documents\\TK"}, {14, "Documents\\TTKk_prom"}};
+
+TEST(SettingsStore, ReadGivesDefaultUntilSaved) {
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "0");
+  Reg_Save(15, "GlobalNac", "12,5");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "12,5");
+  Reg_Save(15, "GlobalNac", "7");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "7");
+  EXPECT_EQ(Reg_Read(9, "GlobalNac", "none"), "none");  // another section
+}
+
+TEST(SettingsStore, ReadAndSaveSectionTable) {
+  for (const auto& c : kReadSave) {
+    SCOPED_TRACE(c.number);
+    const QString value = QStringLiteral("v%1").arg(c.number);
+    Reg_Save(c.number, "Ключ", value);
+    EXPECT_EQ(Reg_Section(), QString::fromUtf8(c.section));
+    EXPECT_EQ(stored(c.section, "Ключ").toString(), value);
+    EXPECT_EQ(Reg_Read(c.number, "Ключ", "x"), value);
+  }
+}
+
+TEST(SettingsStore, NumbersWithoutEntryKeepThePreviousSection) {
+  for (int number : {4, 11, 12, 13, 14, 17, 100, -1}) {
+    SCOPED_TRACE(number);
+    Reg_Read(0, "Dir_book", "");
+    Reg_Save(number, "k", QString::number(number));
+    EXPECT_EQ(Reg_Section(), "Data");
+    EXPECT_EQ(stored("Data", "k").toString(), QString::number(number));
+    Reg_Read(9, "Name_Org", "");
+    EXPECT_EQ(Reg_Read(number, "k", "default"), "default");  // looks in "User" now
+  }
+}
+
+TEST(SettingsStore, DeleteSectionTable) {
+  for (const auto& c : kDelete) {
+    SCOPED_TRACE(c.number);
+    put(c.section, "k", "v");
+    Reg_Delete(c.number, "k");
+    EXPECT_EQ(Reg_Section(), QString::fromUtf8(c.section));
+    EXPECT_FALSE(stored(c.section, "k").isValid());
+  }
+}
+
+TEST(SettingsStore, NestedSectionIsAGroupInsideDocuments) {
+  put("Documents", "k", "outer");
+  put("Documents\\TTK", "k", "inner");
+  put("Documents\\TTKk", "k", "sibling");
+  EXPECT_EQ(settings::groupOf("Documents\\TTK"), "Documents/TTK");
+  {
+    auto s = settings::open();
+    s->beginGroup("Documents");
+    EXPECT_TRUE(s->childGroups().contains("TTK"));
+  }
+  Reg_Delete(11, "k");
+  EXPECT_FALSE(stored("Documents\\TTK", "k").isValid());
+  EXPECT_EQ(stored("Documents", "k").toString(), "outer");
+  EXPECT_EQ(stored("Documents\\TTKk", "k").toString(), "sibling");
+}
+
+TEST(SettingsStore, DeleteOfCalcRidesOnThePrecedingRead) {
+  Reg_Save(15, "Menu1", "Основное меню");
+  Reg_Save(15, "Menu2", "Диетическое меню");
+  put("MB", "Menu2", "mb");
+  EXPECT_EQ(Reg_Read(15, "Menu2", ""), "Диетическое меню");
+  Reg_Delete(15, "Menu2");  // 15 has no delete entry: still "Calc"
+  EXPECT_EQ(Reg_Read(15, "Menu2", "gone"), "gone");
+  EXPECT_EQ(Reg_Read(15, "Menu1", ""), "Основное меню");
+
+  Reg_Delete(4, "Menu2");  // 4 deletes in "MB", though reading 4 has no section
+  EXPECT_FALSE(stored("MB", "Menu2").isValid());
+  EXPECT_EQ(Reg_Section(), "MB");
+}
+
+TEST(SettingsStore, EmptyStoredTextIsNotTheDefault) {
+  Reg_Save(15, "Menu2", "");
+  EXPECT_EQ(Reg_Read(15, "Menu2", "default"), "");
+  EXPECT_EQ(Reg_Read(15, "Menu3", "default"), "default");
+}
+
+TEST(SettingsStore, TextsSurviveTheFileAsWritten) {
+  const QString values[] = {"Основное, меню", "a=b;c", "  blanks  ", "@at", "50%", "C:\\Prog\\VT_Bases", "line\rtwo",
+                            "\"quoted\"", "ёЁ"};
+  int k = 0;
+  for (const QString& v : values) Reg_Save(16, QStringLiteral("ПерваяСтрока%1").arg(k++), v);
+  // The store lives in the redirected folder, not in the user's settings.
+  const QFileInfoList files = QDir(testing_env::settingsDir()).entryInfoList(QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  // A copy under a new name is parsed afresh, so this reads what the file really holds.
+  const QString copy = testing_env::newSubDir("copy");
+  ASSERT_TRUE(QFile::copy(files[0].filePath(), copy + "/settings.ini"));
+  settings::useFolder(copy);
+  k = 0;
+  for (const QString& v : values) EXPECT_EQ(Reg_Read(16, QStringLiteral("ПерваяСтрока%1").arg(k++), "?"), v);
+}
+
+TEST(SettingsStore, EveryReadGoesToTheStore) {
+  EXPECT_EQ(Reg_Read(9, "Name_Org", ""), "");
+  put("User", "Name_Org", "ООО Столовая");  // written past Reg_Save, as the windows do
+  EXPECT_EQ(Reg_Read(9, "Name_Org", ""), "ООО Столовая");
+}
+
+TEST(SettingsStore, RedirectForgetsTheSection) {
+  Reg_Read(16, "КолонкаИмя", "2");
+  EXPECT_EQ(Reg_Section(), "ШаблонМеню");
+  settings::useFolder(testing_env::newSubDir("other"));
+  EXPECT_EQ(Reg_Section(), "");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "0");
+}
+
+TEST(SettingsStore, EmptyKeyNeverTouchesTheWholeSection) {
+  Reg_Save(15, "GlobalNac", "5");
+  Reg_Delete(15, "");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
+  EXPECT_THROW(Reg_Save(15, "", "x"), VtError);
+  EXPECT_EQ(Reg_Read(15, "", "d"), "d");
+}
+
+TEST(SettingsStore, FailedSaveReachesTheCaller) {
+  const QString dir = testing_env::newSubDir("blocked");
+  QDir(dir).mkdir("settings.ini");  // the store's file cannot be written
+  settings::useFolder(dir);
+  EXPECT_THROW(Reg_Save(15, "GlobalNac", "1"), VtError);
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "0");
+}
+
+}  // namespace
