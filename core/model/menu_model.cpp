@@ -1,0 +1,141 @@
+#include "core/model/menu_model.h"
+
+#include "core/util/error.h"
+
+#include <algorithm>
+
+namespace {
+// An entry's ID read as an instance number; 0 when it is not a plain number.
+int32_t entryNumber(const clsProds& entry) {
+  bool ok = false;
+  const int32_t k = entry.ID.trimmed().toInt(&ok);
+  return ok ? k : 0;
+}
+}  // namespace
+
+Menu_Model::Menu_Model() { Reset_Instances(); }
+
+QString Menu_Model::Variant_Name(int32_t v) const {
+  if (v < 1 || v > Variant_Count()) return QString();
+  return variants_[v - 1];
+}
+
+int32_t Menu_Model::Variant_By_Name(const QString& name) const {
+  for (int32_t i = 0; i < Variant_Count(); ++i)
+    if (variants_[i].compare(name, Qt::CaseInsensitive) == 0) return i + 1;
+  return 0;
+}
+
+colRation& Menu_Model::Menu_Rations(int32_t v) {
+  if (v < 1) throw VtError(QStringLiteral("Неверный номер варианта меню: %1").arg(v));
+  if (static_cast<size_t>(v) > rations_.size()) rations_.resize(v);
+  return rations_[v - 1];
+}
+
+std::shared_ptr<colBludo> Menu_Model::Dish_Instances(int32_t k) const {
+  auto found = Find_Instance(k);
+  if (!found) throw VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k));
+  return found;
+}
+
+std::shared_ptr<colBludo> Menu_Model::Find_Instance(int32_t k) const {
+  if (k < 1 || k > Instance_Count()) return nullptr;
+  return instances_[k - 1];
+}
+
+bool Menu_Model::Has_Free_Slot() const {
+  return instances_.size() == 1 && instances_[0]->Count() == 0;
+}
+
+int32_t Menu_Model::New_Instance() {
+  if (instances_.empty()) instances_.push_back(std::make_shared<colBludo>());
+  if (Has_Free_Slot()) return 1;
+  instances_.push_back(std::make_shared<colBludo>());
+  return Instance_Count();
+}
+
+std::shared_ptr<clsProds> Menu_Model::Add_Dish_Entry(int32_t v, const QString& name,
+                                                     const QString& output) {
+  auto list = Ration(v);
+  const int32_t k = New_Instance();
+  auto entry = list->Add()->clsProds();
+  entry->FullName = name;
+  entry->ShortName = name;
+  entry->out = output;
+  entry->ID = QString::number(k);
+  return entry;
+}
+
+void Menu_Model::Withdraw_Last_Dish(int32_t v) {
+  if (instances_.size() <= 1)
+    Reset_Instances();
+  else
+    instances_.pop_back();
+  auto list = Ration(v);
+  if (list->Count() > 0) list->Remove(list->Count());
+}
+
+void Menu_Model::Remove_Instance(int32_t k) {
+  const int32_t count = Instance_Count();
+  if (k < 1 || k > count) throw VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k));
+  if (count == 1) {
+    Reset_Instances();
+    return;
+  }
+  // Entries of the instances above k move down by one, in every variant.
+  for (auto& ration : rations_) {
+    for (const auto& item : *ration.colBludo()) {
+      auto entry = item->clsProds();
+      const int32_t n = entryNumber(*entry);
+      if (n > k && n <= count) entry->ID = QString::number(n - 1);
+    }
+  }
+  instances_.erase(instances_.begin() + (k - 1));
+}
+
+int32_t Menu_Model::Find_Entry(int32_t v, int32_t k) {
+  auto list = Ration(v);
+  for (int32_t pos = 1; pos <= list->Count(); ++pos)
+    if (entryNumber(*list->Item(pos)->clsProds()) == k) return pos;
+  return 0;
+}
+
+void Menu_Model::Remove_Dish(int32_t v, int32_t pos) {
+  auto list = Ration(v);
+  if (pos < 1 || pos > list->Count())
+    throw VtError(QStringLiteral("Неверная позиция блюда в меню: %1").arg(pos));
+  const int32_t k = entryNumber(*list->Item(pos)->clsProds());
+  if (k < 1 || k > Instance_Count())
+    throw VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k));
+  // Take the entry out first so the renumbering below does not see it.
+  list->Remove(pos);
+  Remove_Instance(k);
+}
+
+void Menu_Model::Clear_Menu(const QStringList& names) {
+  variants_ = names;
+  rations_.clear();
+  rations_.resize(names.size());
+  Reset_Instances();
+}
+
+void Menu_Model::Reset_Dishes() {
+  rations_.clear();
+  rations_.resize(std::max<size_t>(1, variants_.size()));
+  Reset_Instances();
+}
+
+void Menu_Model::Reset_Instances() {
+  instances_.clear();
+  instances_.push_back(std::make_shared<colBludo>());
+}
+
+int32_t Menu_Model::Dish_Count() const {
+  int32_t total = 0;
+  for (const auto& ration : rations_) {
+    // colBludo() creates the held list on first read; the copy keeps this const.
+    colRation copy = ration;
+    total += copy.colBludo()->Count();
+  }
+  return total;
+}

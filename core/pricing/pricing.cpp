@@ -1,0 +1,193 @@
+#include "core/pricing/pricing.h"
+
+#include "core/config/config.h"
+#include "core/config/settings_store.h"
+#include "core/db/db.h"
+#include "core/model/menu_model.h"
+#include "core/util/error.h"
+#include "core/util/numtext.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kCalc = 15;
+
+// A field value as a number; Null, empty text or text that is not a number count as empty.
+std::optional<double> numberOf(const Variant& value) {
+  if (value.isBlank()) return std::nullopt;
+  if (value.isNumber()) return value.numberRef();
+  if (value.textRef().trimmed().isEmpty()) return std::nullopt;
+  return rus::toDouble(value.textRef(), true);
+}
+
+// The field of the current record, or empty when the record set has no current record.
+Variant fieldOf(const QString& name) {
+  try {
+    return DB_Field(name);
+  } catch (const VtError&) {
+    return Variant();
+  }
+}
+
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// A setting read as a whole number (half to even); nullopt when it is not a number or out of range.
+std::optional<int32_t> wholeSetting(const QString& text) {
+  auto value = rus::toDouble(text);
+  if (!value) return std::nullopt;
+  try {
+    return rus::toInt32(*value);
+  } catch (const VtError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+namespace pricing {
+
+bool vatOn() {
+  auto flag = wholeSetting(Reg_Read(kCalc, QStringLiteral("bNDS"), QStringLiteral("0")));
+  return flag && *flag == 1;
+}
+
+double vatPercent() {
+  auto value = rus::toDouble(Reg_Read(kCalc, QStringLiteral("dNDS"), QStringLiteral("18")));
+  if (!value || !std::isfinite(*value)) return 0;
+  return *value;
+}
+
+}  // namespace pricing
+
+double Get_Global_Nac() {
+  const QString text = Reg_Read(kCalc, QStringLiteral("GlobalNac"), QStringLiteral("0"));
+  if (text.isEmpty()) return 0;
+  auto value = rus::toDouble(text);
+  if (!value || !std::isfinite(*value)) return 0;
+  return *value;
+}
+
+double Koef_EdI(int32_t ID) {
+  DB_Select(QString::fromLatin1(Conn_Calc));
+  const QString sql = QStringLiteral("SELECT Koef AS Koef  FROM ") + DB_Ident(EDI_Table) +
+                      QStringLiteral(" WHERE ID = ?");
+  if (!DB_Query(sql, {Variant(ID)})) return 1;
+  if (DB_Count() != 1) return 1;
+  auto koef = numberOf(fieldOf(QStringLiteral("Koef")));
+  if (!koef || !std::isfinite(*koef)) return 1;
+  return *koef;
+}
+
+double Get_Price_Prod(int32_t ID_Sel, int32_t KodProd, bool withNac, int32_t ID_Real, bool perUnit) {
+  if (KodProd == 0) KodProd = 1;
+  double p = 0;
+  double c = 1;
+  DB_Select(QString::fromLatin1(Conn_Calc));
+
+  const QString table = DB_Ident(Price_Table);
+  bool ran = false;
+  if (ID_Sel != 0) {
+    ran = DB_Query(QStringLiteral("SELECT Price AS Price, Nac AS Nac, EdI AS EdI FROM ") + table +
+                       QStringLiteral(" WHERE  ID_Sel = ? AND KodProd = ?"),
+                   {Variant(ID_Sel), Variant(KodProd)});
+  } else {
+    ran = DB_Query(QStringLiteral("SELECT Price AS Price, Nac AS Nac, EdI AS EdI FROM ") + table +
+                       QStringLiteral(" WHERE  KodProd = ? AND ID_Sel > 0"),
+                   {Variant(KodProd)});
+    if (ran) DB_MoveFirst();
+  }
+  // A failed query leaves an older record set behind; it must not be priced.
+  if (!ran || DB_Count() != 1) return 0;
+
+  // Read all three before Koef_EdI replaces the record set.
+  const auto price = numberOf(fieldOf(QStringLiteral("Price")));
+  const auto nac = numberOf(fieldOf(QStringLiteral("Nac")));
+  const auto edi = numberOf(fieldOf(QStringLiteral("EdI")));
+
+  if (price) p = *price;
+  if (withNac && nac) {
+    const double s = 100 + *nac;
+    p = p * s;
+    p = p / 100;
+  }
+  if (edi) {
+    int32_t unit = 0;
+    bool usable = true;
+    try {
+      unit = rus::toInt32(*edi);
+    } catch (const VtError&) {
+      usable = false;  // a unit number out of range names no unit
+    }
+    if (usable) c = Koef_EdI(unit);
+  }
+
+  if (ID_Real != 0) {
+    DB_Select(QString::fromLatin1(Conn_Calc));
+    if (DB_Query(QStringLiteral("SELECT Nac AS Nac FROM ") + table +
+                     QStringLiteral(" WHERE  ID_Real = ? AND KodProd = ?"),
+                 {Variant(ID_Real), Variant(KodProd)}) &&
+        DB_Count() >= 1) {
+      DB_MoveFirst();
+      if (auto real = numberOf(fieldOf(QStringLiteral("Nac")))) {
+        const double s = 100 + *real;
+        p = p * s;
+        p = p / 100;
+      }
+    }
+  }
+
+  if (perUnit) p = c * p;
+
+  const double g = Get_Global_Nac();
+  const double result = (g + 100) * p / 100;
+  return finiteOr(result, 0);
+}
+
+double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m) {
+  auto lines = menu.Find_Instance(k);
+  if (!lines || lines->Count() == 0) return 0;
+
+  double S = 0;
+  for (int32_t pos = 1; pos <= lines->Count(); ++pos) S = lines->Item(pos)->clsProds()->En + S;
+
+  if (m != 0) S = (m + 100) * S / 100;
+  if (!std::isfinite(S)) return 0;
+
+  if (!pricing::vatOn()) return S;
+  const double d = pricing::vatPercent();
+  if (d == 0) return S;
+  return finiteOr((d + 100) * S / 100, 0);
+}
+
+std::vector<Unit_Row> Load_Units() {
+  std::vector<Unit_Row> units;
+  DB_Select(QString::fromLatin1(Conn_Calc));
+  if (!DB_Query(QStringLiteral("SELECT ID AS ID, Pref AS Pref, Koef AS Koef FROM ") +
+                DB_Ident(EDI_Table) + QStringLiteral(" ORDER BY ID")))
+    return units;
+  const int32_t count = DB_Count();
+  if (count <= 0) return units;
+  DB_MoveFirst();
+  for (int32_t i = 0; i < count; ++i) {
+    Unit_Row row;
+    const auto id = numberOf(fieldOf(QStringLiteral("ID")));
+    try {
+      row.ID = id ? rus::toInt32(*id) : 0;
+    } catch (const VtError&) {
+      row.ID = 0;
+    }
+    row.Pref = fieldOf(QStringLiteral("Pref")).toText();
+    const auto koef = numberOf(fieldOf(QStringLiteral("Koef")));
+    row.Koef = (koef && std::isfinite(*koef)) ? *koef : 1;
+    units.push_back(row);
+    DB_MoveNext();
+  }
+  return units;
+}
+
+std::optional<Unit_Row> Find_Unit_By_Pref(const std::vector<Unit_Row>& units, const QString& pref) {
+  for (const auto& unit : units)
+    if (unit.Pref == pref) return unit;
+  return std::nullopt;
+}

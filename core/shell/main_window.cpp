@@ -1,0 +1,170 @@
+#include "core/shell/main_window.h"
+
+#include "core/shell/pictures.h"
+#include "core/shell/window_registry.h"
+#include "core/util/app_state.h"
+#include "core/util/error.h"
+#include "core/util/helpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+std::function<void()>& quitHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+}  // namespace
+
+namespace shell {
+void setQuitHandler(std::function<void()> handler) { quitHandler() = std::move(handler); }
+}  // namespace shell
+
+mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("mdiMain"));
+  setWindowTitle(QStringLiteral("Калькуляция"));
+  setWindowIcon(shell::appIcon());
+
+  auto* frame = new QWidget(this);
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  mdi_ = new QMdiArea(frame);
+  mdi_->setObjectName(QStringLiteral("mdiArea"));
+  // The application-workspace colour of the desktop.
+  mdi_->setBackground(palette().brush(QPalette::Dark));
+  column->addWidget(mdi_, 1);
+
+  auto* pMain = new QFrame(frame);
+  pMain->setObjectName(QStringLiteral("pMain"));
+  pMain->setFrameShape(QFrame::NoFrame);
+  pMain->setFixedHeight(std::max(Twips_To_Px(255), fontMetrics().height() + 2));
+  auto* row = new QHBoxLayout(pMain);
+  row->setContentsMargins(0, 0, 0, 0);
+  lblMEss_ = new QLabel(pMain);
+  lblMEss_->setObjectName(QStringLiteral("lblMEss"));
+  lblMEss_->setMinimumWidth(Twips_To_Px(7575));
+  row->addWidget(lblMEss_, 1);
+  column->addWidget(pMain);
+  setCentralWidget(frame);
+
+  QMenuBar* bar = menuBar();
+  QMenu* base = bar->addMenu(QStringLiteral("&Базы"));
+  base->setObjectName(QStringLiteral("base"));
+  addItem(base, QStringLiteral("base_prod"), QStringLiteral("&Продукты"), QKeySequence(Qt::Key_F2),
+          QStringLiteral("frmProdNew"), false, false);
+  addItem(base, QStringLiteral("base_client"), QStringLiteral("&Клиенты"), {}, {}, false, true);
+  addItem(base, QStringLiteral("nakl"), QStringLiteral("&Накладные"), {}, {}, false, true);
+  addItem(base, QStringLiteral("Поставщики"), QStringLiteral("Постав&щики"), QKeySequence(Qt::Key_F3),
+          QStringLiteral("frmPostavshiki"), false, false);
+  addItem(base, QStringLiteral("Prod_Svod"), QStringLiteral("&Сводная ведомость продуктов"), {},
+          QStringLiteral("Show_All_Prod_White_Price"), true, false);
+
+  QMenu* deistv = bar->addMenu(QStringLiteral("&Действия"));
+  deistv->setObjectName(QStringLiteral("deistv"));
+  addItem(deistv, QStringLiteral("post"), QStringLiteral("&Поставка"), {}, {}, false, true);
+  addItem(deistv, QStringLiteral("menu"), QStringLiteral("&Меню"), QKeySequence(Qt::Key_F5),
+          QStringLiteral("frmMenu"), false, false);
+  addItem(deistv, QStringLiteral("mnuCalcMini"), QStringLiteral("Предварительная &калькуляция"), {},
+          QStringLiteral("fCalcMini"), false, false);
+
+  QMenu* feat = bar->addMenu(QStringLiteral("&Настройки"));
+  feat->setObjectName(QStringLiteral("Feat"));
+  addItem(feat, QStringLiteral("Feat_Sys"), QStringLiteral("&Настройки"), QKeySequence(Qt::Key_F6),
+          QStringLiteral("frmFeat"), false, false);
+  addItem(feat, QStringLiteral("Rename_Menu"), QStringLiteral("Варианты меню"), {},
+          QStringLiteral("frmRenameMenu"), false, false);
+  addItem(feat, QStringLiteral("real"), QStringLiteral("Точки реализации"), {}, QStringLiteral("fReal"),
+          false, false);
+
+  QMenu* help = bar->addMenu(QStringLiteral("С&правка"));
+  help->setObjectName(QStringLiteral("help"));
+  addItem(help, QStringLiteral("about"), QStringLiteral("&О программе"), {}, QStringLiteral("frmAbout2"),
+          false, false);
+
+  refreshItems();
+  QPointer<mdiMain> self(this);
+  shell::setRegistryListener([self] {
+    if (self) self->refreshItems();
+  });
+}
+
+mdiMain::~mdiMain() {
+  // The registry's listener holds a guarded pointer and goes quiet by itself.
+  shell::closeAllWindows();
+}
+
+QAction* mdiMain::addItem(QMenu* menu, const QString& name, const QString& caption,
+                          const QKeySequence& shortcut, const QString& target, bool command,
+                          bool hidden) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(name);
+  if (!shortcut.isEmpty()) {
+    action->setShortcut(shortcut);
+    // On the main window too, so the key works from any child window inside it.
+    addAction(action);
+  }
+  // Hidden items keep their place in the order and never show or act.
+  action->setVisible(!hidden);
+  items_.push_back(Item{action, hidden ? QString() : target, command});
+  const Item item = items_.back();
+  connect(action, &QAction::triggered, this, [this, item] { choose(item); });
+  return action;
+}
+
+QAction* mdiMain::menuItem(const QString& name) const {
+  for (const Item& item : items_)
+    if (item.action->objectName() == name) return item.action;
+  return nullptr;
+}
+
+void mdiMain::refreshItems() {
+  for (const Item& item : items_) {
+    if (item.target.isEmpty()) {
+      item.action->setEnabled(false);
+      continue;
+    }
+    item.action->setEnabled(item.command ? shell::isCommandRegistered(item.target)
+                                         : shell::isWindowRegistered(item.target));
+  }
+}
+
+void mdiMain::choose(const Item& item) {
+  if (item.target.isEmpty()) return;
+  try {
+    if (item.command)
+      shell::runCommand(item.target);
+    else
+      shell::showWindow(item.target);
+  } catch (const VtError& e) {
+    Show_Err(e.description(), QStringLiteral("mdiMain"), item.action->objectName(), e.code());
+  } catch (const std::exception& e) {
+    Show_Err(QString::fromUtf8(e.what()), QStringLiteral("mdiMain"), item.action->objectName(), 0);
+  } catch (...) {
+    Show_Err(QStringLiteral("Неизвестная ошибка"), QStringLiteral("mdiMain"),
+             item.action->objectName(), 0);
+  }
+}
+
+void mdiMain::closeEvent(QCloseEvent* event) {
+  // The program ends here: no window inside asks anything, nothing is written.
+  shell::closeAllWindows();
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+  event->accept();
+  if (quitHandler())
+    quitHandler()();
+  else
+    QCoreApplication::quit();
+}

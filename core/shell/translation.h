@@ -1,0 +1,9 @@
+#pragma once
+// Qt's own Russian texts for standard buttons and dialogs («Да», «Нет», «ОК», «Отмена»).
+#include <QString>
+
+namespace shell {
+// Loads qtbase_ru from Qt's translations folder, or from "translations" beside the program
+// when Qt's folder lacks it, and installs it on the application. Returns whether one was loaded.
+bool installQtTranslation(const QString& programFolder);
+}  // namespace shell

@@ -1,0 +1,145 @@
+#include "core/shell/window_registry.h"
+
+#include "core/util/app_state.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+namespace {
+
+struct Registry {
+  std::map<QString, std::function<QWidget*()>> factories;
+  std::map<QString, std::function<void()>> commands;
+  std::map<QString, QPointer<QWidget>> open;
+  std::function<void()> listener;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+void notify() {
+  if (registry().listener) registry().listener();
+}
+
+QMdiSubWindow* frameOf(QWidget* widget) {
+  for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
+  return nullptr;
+}
+
+// A dialog stands on its own; any other widget is a child window of the main window.
+bool ownWindow(QWidget* widget) {
+  return qobject_cast<QDialog*>(widget) || widget->windowType() == Qt::Dialog ||
+         widget->windowType() == Qt::Tool;
+}
+
+void bringUp(QWidget* widget) {
+  if (QMdiSubWindow* sub = frameOf(widget)) {
+    if (sub->isMinimized()) sub->showNormal();
+    sub->show();
+    widget->show();
+    if (QMdiArea* mdi = sub->mdiArea()) mdi->setActiveSubWindow(sub);
+    sub->raise();
+    widget->setFocus();
+    return;
+  }
+  if (widget->isMinimized()) widget->showNormal();
+  widget->show();
+  widget->raise();
+  widget->activateWindow();
+}
+
+}  // namespace
+
+void Shell_Register_Window(const QString& formName, std::function<QWidget*()> factory) {
+  registry().factories[formName] = std::move(factory);
+  notify();
+}
+
+void Shell_Register_Command(const QString& name, std::function<void()> command) {
+  registry().commands[name] = std::move(command);
+  notify();
+}
+
+namespace shell {
+
+bool isWindowRegistered(const QString& formName) {
+  auto it = registry().factories.find(formName);
+  return it != registry().factories.end() && it->second;
+}
+
+bool isCommandRegistered(const QString& name) {
+  auto it = registry().commands.find(name);
+  return it != registry().commands.end() && it->second;
+}
+
+QWidget* openInstance(const QString& formName) {
+  auto it = registry().open.find(formName);
+  return it == registry().open.end() ? nullptr : it->second.data();
+}
+
+QWidget* showWindow(const QString& formName) {
+  if (QWidget* existing = openInstance(formName)) {
+    bringUp(existing);
+    return existing;
+  }
+  if (!isWindowRegistered(formName)) return nullptr;
+  // Copy: the factory may register windows itself.
+  auto factory = registry().factories[formName];
+  QWidget* widget = factory();
+  if (!widget) return nullptr;
+  if (widget->objectName().isEmpty()) widget->setObjectName(formName);
+
+  if (ownWindow(widget)) {
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+  } else {
+    QMdiArea* mdi = app_state::mdiArea();
+    if (!mdi) {
+      delete widget;
+      return nullptr;
+    }
+    QMdiSubWindow* sub = mdi->addSubWindow(widget);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(widget->windowTitle());
+    sub->setWindowIcon(widget->windowIcon());
+  }
+  registry().open[formName] = widget;
+  bringUp(widget);
+  return widget;
+}
+
+bool runCommand(const QString& name) {
+  if (!isCommandRegistered(name)) return false;
+  auto command = registry().commands[name];
+  command();
+  return true;
+}
+
+void setRegistryListener(std::function<void()> listener) { registry().listener = std::move(listener); }
+
+void closeAllWindows() {
+  auto open = registry().open;
+  for (auto& [name, widget] : open) {
+    if (!widget) continue;
+    QWidget* target = frameOf(widget);
+    if (!target) target = widget;
+    // Deleted outright: nothing may ask or stay behind when the program ends.
+    delete target;
+  }
+  registry().open.clear();
+}
+
+void resetRegistry() {
+  closeAllWindows();
+  registry().factories.clear();
+  registry().commands.clear();
+  registry().listener = nullptr;
+}
+
+}  // namespace shell
