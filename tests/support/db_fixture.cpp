@@ -1,0 +1,203 @@
+#include "tests/support/db_fixture.h"
+
+#include "core/config/config.h"
+#include "core/db/db.h"
+#include "core/util/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db_fixture {
+namespace {
+
+QString readText(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw VtError("cannot read " + path);
+  return QString::fromUtf8(f.readAll());
+}
+
+QString quoteIdent(const QString& name) {
+  QString q = name;
+  q.replace('"', "\"\"");
+  return '"' + q + '"';
+}
+
+// Runs SQL on an open connection; throws VtError with the engine's message.
+void run(sqlite3* db, const QString& what, const QString& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK) return;
+  const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+  sqlite3_free(err);
+  throw VtError("SQL failed on " + what + ": " + msg);
+}
+
+// Opens (creating) a file; test bases need no durability, so nothing waits for the disk.
+sqlite3* openRw(const QString& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK) {
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("out of memory");
+    sqlite3_close(db);
+    throw VtError("cannot open " + path + ": " + msg);
+  }
+  sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  return db;
+}
+
+// The file is written under a temporary name in one transaction and renamed at the end, so a
+// failing statement never leaves a half-built base behind under the real name.
+void buildFile(const QString& path, const QStringList& sqlTexts) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const QString tmp = path + ".part";
+  QFile::remove(tmp);
+  sqlite3* db = openRw(tmp);
+  try {
+    run(db, path, "BEGIN");
+    for (const QString& sql : sqlTexts)
+      if (!sql.trimmed().isEmpty()) run(db, path, sql);
+    run(db, path, "COMMIT");
+  } catch (...) {
+    sqlite3_close(db);
+    QFile::remove(tmp);
+    throw;
+  }
+  sqlite3_close(db);
+  QFile::remove(path);
+  if (!QFile::rename(tmp, path)) throw VtError("cannot rename " + tmp + " to " + path);
+}
+
+void setDefaults(const QString& dir) {
+  Data_Folder = QDir::toNativeSeparators(QDir(dir).absolutePath());
+  Base_Subfolder = "DB";
+  Calc_Base_File = "db101.mdb";
+  Prod_Base_File = "db011.MDB";
+  Dish_Base_File = "bl_base.mdb";
+  Bl_Bases_Table = "Base_ID";
+  Client_Table = "dt101";
+  Prod_Table = "dt010";
+  Price_Table = "dt102";
+  Nakl_Table = "dt104";
+  Menu_Table = "Menu";
+  EDI_Table = "dt105";
+  for (int i = 1; i <= 28; ++i) Field_L[i] = QString("l%1").arg(i);
+}
+
+void build(const QString& dir, bool withDemo, const QString& calcSql, const QString& prodSql,
+           const QString& dishSql) {
+  const QString db = QDir(dir).filePath("DB");
+  const QString s = schemaDir(), d = demoDir();
+  QStringList calc{readText(s + "/costing.sql")}, prod{readText(s + "/products.sql")},
+      dish{readText(s + "/recipes.sql")};
+  if (withDemo) {
+    calc << readText(d + "/costing.sql");
+    prod << readText(d + "/products.sql");
+    dish << readText(d + "/recipes.sql");
+  }
+  calc << calcSql;
+  prod << prodSql;
+  dish << dishSql;
+  buildFile(db + "/db101.mdb", calc);
+  buildFile(db + "/db011.MDB", prod);
+  buildFile(db + "/bl_base.mdb", dish);
+  setDefaults(dir);
+}
+
+}  // namespace
+
+QString schemaDir() { return QStringLiteral(VELTARO_SOURCE_DIR "/data/schema"); }
+QString demoDir() { return QStringLiteral(VELTARO_SOURCE_DIR "/data/demo"); }
+
+void makeBases(const QString& dir, const QString& calcSql, const QString& prodSql,
+               const QString& dishSql) {
+  build(dir, false, calcSql, prodSql, dishSql);
+}
+
+void makeDemoBases(const QString& dir, const QString& calcSql, const QString& prodSql,
+                   const QString& dishSql) {
+  build(dir, true, calcSql, prodSql, dishSql);
+}
+
+void execSql(const QString& dbPath, const QString& sql) {
+  sqlite3* db = openRw(dbPath);
+  try {
+    run(db, dbPath, sql);
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+  sqlite3_close(db);
+}
+
+QList<QStringList> queryRows(const QString& dbPath, const QString& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db);
+    throw VtError("cannot open " + dbPath);
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    throw VtError("SQL failed on " + dbPath + ": " + msg);
+  }
+  QList<QStringList> rows;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    QStringList row;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      row << (t ? QString::fromUtf8(t) : QString());
+    }
+    rows << row;
+  }
+  const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (rc != SQLITE_DONE) throw VtError("SQL failed on " + dbPath + ": " + msg);
+  return rows;
+}
+
+void makeOlderCalcBase(const QString& path) {
+  // The current schema with the register dropped and the menu table as it was before the
+  // eight columns of the costing register and the nutrient summary came.
+  const QString older = R"(
+DROP TABLE "Реестр_Калькуляций";
+DROP TABLE "Menu";
+CREATE TABLE "Menu" (
+  "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "Date" TEXT,
+  "ID_Real" INTEGER,
+  "NameMenu" TEXT,
+  "BaseName" TEXT,
+  "NameBl" TEXT,
+  "Out" REAL,
+  "Kol" REAL,
+  "KodProd" INTEGER,
+  "Price" REAL,
+  "Brutto" REAL,
+  "Netto" REAL,
+  "SN" TEXT,
+  "FN" TEXT
+);
+)";
+  buildFile(path, {readText(schemaDir() + "/costing.sql"), older});
+}
+
+void connectAll() {
+  DB_Init();
+  DB_Connect(Calc_Base_File, Nakl_Table);
+  DB_Connect(Prod_Base_File, Prod_Table);
+  DB_Connect(Dish_Base_File, Bl_Bases_Table);
+}
+
+QString recipeTableSql(const QString& tableName) {
+  QString sql = readText(schemaDir() + "/recipe_table.sql");
+  sql.replace("@INDEX@", quoteIdent(tableName + "_l1"));
+  sql.replace("@TABLE@", quoteIdent(tableName));
+  return sql;
+}
+
+}  // namespace db_fixture

@@ -1,0 +1,37 @@
+#pragma once
+// Database files for tests, built from data/schema (and data/demo) in a temporary folder.
+#include <QString>
+#include <QStringList>
+
+namespace db_fixture {
+// Builds <dir>/DB/{db101.mdb,db011.MDB,bl_base.mdb} from data/schema (+ extra SQL run after
+// the schema on each file), and sets Data_Folder=<dir>, Base_Subfolder="DB" and the default
+// file and table names. Existing files of those names are replaced. Each file is built in one
+// transaction, so the extra SQL must not begin or commit one of its own. Throws VtError when a
+// statement fails; the file whose SQL failed keeps what it held before.
+void makeBases(const QString& dir, const QString& calcSql = {}, const QString& prodSql = {},
+               const QString& dishSql = {});
+// Runs one or more SQL statements on a database file; creates the file when missing.
+// Throws VtError with the engine's message when a statement fails.
+void execSql(const QString& dbPath, const QString& sql);
+// Replaces the file by a costing base whose menu table lacks the eight newer columns
+// (Code_Dish, Реестр_Код, Код_Карты, Код_Калькуляции, Дата_Утв, Дата_Сост, sOut, Хим_состав)
+// and which has no costing register.
+void makeOlderCalcBase(const QString& path);
+// DB_Init, then DB_Connect(Calc_Base_File, Nakl_Table), DB_Connect(Prod_Base_File, Prod_Table),
+// DB_Connect(Dish_Base_File, Bl_Bases_Table).
+void connectAll();
+// CREATE TABLE with l1..l28 (text; l25 the Yes/No flag) + an index on l1, for one recipe table.
+QString recipeTableSql(const QString& tableName);
+
+// Additions.
+// The folders of the SQL sources in the source tree.
+QString schemaDir();
+QString demoDir();
+// makeBases with the demo content of data/demo on top of the schema (the same files the build
+// puts into the program's data folder), plus extra SQL of the test.
+void makeDemoBases(const QString& dir, const QString& calcSql = {}, const QString& prodSql = {},
+                   const QString& dishSql = {});
+// Every row of a query, each value as text ("" for Null), for quick checks in tests.
+QList<QStringList> queryRows(const QString& dbPath, const QString& sql);
+}  // namespace db_fixture
