@@ -26,6 +26,13 @@ void DB_Select(const QString& connection);
 // Replaces the current record set by the result of the SQL text. Values that come from users or
 // data are bound to "?" placeholders, never spliced. Returns false when the query failed
 // (reported; the previous record set stays current).
+// Every row is read into memory at once. A plain "SELECT ... FROM table [WHERE] [ORDER BY]" of
+// one table (no join, group, distinct or expression column) gives an editable record set; a
+// whole-table query without ORDER BY comes back in rowid order. SQL is SQLite's: a Jet pattern
+// written as a literal right after LIKE ('*bld*', 'pro*') is translated ("*" to "%", "?" to "_"),
+// a bound pattern must use "%" and "_". An unnamed expression column is found as "Expr1000",
+// "Expr1001", ... (counted over the expression columns), or alias it, or read it by position.
+// Only statements that read are accepted; DB_Exec runs the others.
 bool DB_Query(const QString& sql);
 bool DB_Query(const QString& sql, const std::vector<Variant>& params);
 int32_t DB_Count();
@@ -33,9 +40,14 @@ int32_t DB_RecNo();
 // The value of a field of the current record (may be Null); throws VtError for an unknown field
 // or when there is no current record.
 Variant DB_Field(const QString& name);
+// Into the edit buffer of DB_Edit / DB_AddNew; a text written to a numeric column is read as a
+// number (decimal comma or point), a whole-number column rounds half to even. Failures are shown
+// with Show_Err and dropped.
 void DB_Set_Field(const QString& name, const Variant& value);
 void DB_Edit();
 void DB_AddNew();
+// Writes the buffered fields with bound values (UPDATE ... WHERE rowid=? or INSERT) and reads the
+// row back; an added row is appended at the end of the record set, so DB_MoveLast reaches it.
 void DB_Update();
 void DB_Delete();
 void DB_MoveFirst();
@@ -55,10 +67,16 @@ QString Get_Base_Name(const QString& tableName);
 // Additions of this platform.
 // Field names of the current record set, in column order.
 QStringList DB_Field_Names();
+// The value of the field at a 0-based column position of the current record; throws like DB_Field.
+Variant DB_Field_At(int32_t index);
+// Whether the file of a connection ("1", "2", "3" or a full path) has a table of exactly that
+// name; false when there is no such connection. Nothing is shown and no record set changes.
+bool tbExistIn(const QString& connection, const QString& name);
 // Runs a statement that returns no rows on the current connection, values bound; throws VtError
 // on failure. The current record set is left alone.
 void DB_Exec(const QString& sql, const std::vector<Variant>& params = {});
-// Transactions on the current connection; DB_Rollback never throws.
+// Transactions on the current connection (BEGIN IMMEDIATE); DB_Rollback never throws. A rollback
+// does not touch the in-memory record sets: query again after one.
 void DB_Begin();
 void DB_Commit();
 void DB_Rollback();

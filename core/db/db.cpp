@@ -1,0 +1,925 @@
+#include "core/db/db.h"
+
+#include "core/config/config.h"
+#include "core/db/collation.h"
+#include "core/db/record_set.h"
+#include "core/db/sql_text.h"
+#include "core/util/dialogs.h"
+#include "core/util/error.h"
+#include "core/util/helpers.h"
+#include "core/util/numtext.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+#include <algorithm>
+#include <unordered_set>
+
+QString Current_Base;
+int32_t Current_Position = 0;
+
+namespace {
+
+using dbimpl::Record_Set;
+
+const QString kNoConnection = QStringLiteral("Нет такого подключения к базе");
+const QString kNoFile = QStringLiteral("Файл базы отсутствует в списке");
+const QString kCR = QStringLiteral("\r");
+
+// Error numbers of the original engine, kept so callers can tell the cases apart.
+constexpr int kErrNoCurrent = 3021;
+constexpr int kErrNotFound = 3265;
+constexpr int kErrNoEdit = 3020;
+constexpr int kErrReadOnly = 3027;
+constexpr int kErrDeleted = 3167;
+constexpr int kErrBadArgument = 3001;
+constexpr int kErrConversion = 3421;
+
+VtError noCurrent() { return VtError(QStringLiteral("Нет текущей записи."), kErrNoCurrent); }
+VtError deletedRecord() { return VtError(QStringLiteral("Запись удалена."), kErrDeleted); }
+
+// A prepared query kept for the next run of the same text, with what was learnt about it.
+struct Cached_Query {
+  QString key;            // the text as the caller gave it
+  QString sql;            // the text as run
+  QString findSql;        // the rows a search may match, in any order
+  sqlite3_stmt* st = nullptr;
+  bool withRowid = false;  // column 0 is the hidden rowid
+  bool editable = false;
+  QString dbName, table;
+  std::vector<dbimpl::Column> cols;
+  QHash<QString, int> index;
+  std::vector<std::string> shape;  // name, declared type and origin of each column, to notice a changed schema
+};
+
+struct Slot {
+  sqlite3* db = nullptr;
+  Record_Set rs;
+  std::vector<std::unique_ptr<Cached_Query>> queries;  // most recent first
+  ~Slot() {
+    for (auto& q : queries) sqlite3_finalize(q->st);
+    queries.clear();
+    if (db) sqlite3_close_v2(db);
+  }
+};
+constexpr std::size_t kCachedQueries = 16;
+
+struct Entry {
+  QString path;
+  std::size_t slot = 0;
+};
+
+// The state of the layer: entries in connect order; several entries may share a slot when the
+// same path was connected twice.
+struct Connection_List_t {
+  std::vector<Entry> entries;
+  std::vector<std::unique_ptr<Slot>> slotList;
+};
+Connection_List_t Connection_List;
+
+struct Stmt {
+  sqlite3_stmt* st = nullptr;
+  Stmt() = default;
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  ~Stmt() { sqlite3_finalize(st); }
+  void reset() {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+};
+
+QString engineError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+int prepare(sqlite3* db, const QString& sql, Stmt& out, const char** tail = nullptr) {
+  out.reset();
+  const QByteArray utf8 = sql.toUtf8();
+  const char* t = nullptr;
+  const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &out.st, &t);
+  if (tail) *tail = t ? utf8.constData() + (t - utf8.constData()) : nullptr;
+  return rc;
+}
+
+void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
+  switch (v.kind()) {
+    case Variant::Kind::Text: {
+      const QByteArray b = v.textRef().toUtf8();
+      sqlite3_bind_text(st, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case Variant::Kind::Number: {
+      const double d = v.numberRef();
+      if (!std::isfinite(d)) throw VtError(QStringLiteral("Недопустимое числовое значение"), kErrConversion);
+      // Whole numbers go in as integers, so a text column keeps "5" rather than "5.0".
+      if (d == std::trunc(d) && std::fabs(d) < 9.2e18)
+        sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
+      else
+        sqlite3_bind_double(st, i, d);
+      break;
+    }
+    default:
+      sqlite3_bind_null(st, i);
+      break;
+  }
+}
+
+// Binds the values in order to the statement's "?" placeholders; their numbers must agree.
+void bindAll(sqlite3_stmt* st, const std::vector<const std::vector<Variant>*>& lists) {
+  std::size_t total = 0;
+  for (const auto* l : lists) total += l->size();
+  const int expected = sqlite3_bind_parameter_count(st);
+  if (static_cast<int>(total) != expected)
+    throw VtError(QStringLiteral("Число значений (%1) не совпадает с числом параметров запроса (%2)")
+                      .arg(total)
+                      .arg(expected));
+  int i = 1;
+  for (const auto* l : lists)
+    for (const Variant& v : *l) bindValue(st, i++, v);
+}
+
+void classify(dbimpl::Column& c, const char* declType) {
+  const QString t = QString::fromUtf8(declType ? declType : "").toUpper();
+  if (t.contains(QLatin1String("INT"))) {
+    c.numeric = c.integer = true;
+  } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+             t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("BLOB")) || t.isEmpty()) {
+  } else if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"))) {
+    // Dates are kept as ISO text.
+  } else {
+    c.numeric = true;  // REAL, FLOAT, DOUBLE, NUMERIC, DECIMAL, BOOLEAN
+  }
+}
+
+// Checks that every result column after the hidden rowid reads one and the same table.
+bool singleTableColumns(sqlite3_stmt* st, QString& dbName, QString& table) {
+  const int n = sqlite3_column_count(st);
+  if (n < 2) return false;
+  for (int i = 1; i < n; ++i) {
+    const char* d = sqlite3_column_database_name(st, i);
+    const char* t = sqlite3_column_table_name(st, i);
+    const char* o = sqlite3_column_origin_name(st, i);
+    if (!d || !t || !o) return false;
+    const QString dq = QString::fromUtf8(d), tq = QString::fromUtf8(t);
+    if (i == 1) {
+      dbName = dq;
+      table = tq;
+    } else if (dq != dbName || tq != table) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string shapeOf(sqlite3_stmt* st, int i) {
+  const char* n = sqlite3_column_name(st, i);
+  const char* d = sqlite3_column_decltype(st, i);
+  const char* o = sqlite3_column_origin_name(st, i);
+  std::string out = n ? n : "";
+  out += '\x01';
+  out += d ? d : "";
+  out += '\x01';
+  out += o ? o : "\x02";
+  return out;
+}
+
+// Column names, types and the editable flag, read from the prepared statement.
+void learnColumns(Cached_Query& q) {
+  sqlite3_stmt* st = q.st;
+  q.editable = q.withRowid && singleTableColumns(st, q.dbName, q.table);
+  q.cols.clear();
+  q.index.clear();
+  q.shape.clear();
+  const int first = q.withRowid ? 1 : 0;
+  const int n = sqlite3_column_count(st);
+  for (int i = first; i < n; ++i) {
+    dbimpl::Column c;
+    c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+    const char* origin = sqlite3_column_origin_name(st, i);
+    if (origin) c.origin = QString::fromUtf8(origin);
+    classify(c, sqlite3_column_decltype(st, i));
+    c.firstOfName = !q.index.contains(c.name);
+    if (c.firstOfName) q.index.insert(c.name, static_cast<int>(q.cols.size()));
+    q.cols.push_back(std::move(c));
+    q.shape.push_back(shapeOf(st, i));
+  }
+}
+
+bool sameShape(const Cached_Query& q) {
+  const int first = q.withRowid ? 1 : 0;
+  if (sqlite3_column_count(q.st) != first + static_cast<int>(q.shape.size())) return false;
+  for (std::size_t i = 0; i < q.shape.size(); ++i)
+    if (shapeOf(q.st, first + static_cast<int>(i)) != q.shape[i]) return false;
+  return true;
+}
+
+int prepareKept(sqlite3* db, const QString& sql, sqlite3_stmt** st) {
+  const QByteArray utf8 = sql.toUtf8();
+  return sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, st,
+                            nullptr);
+}
+
+// Prepares a query text the first time it is run on a connection.
+std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QString& error) {
+  auto q = std::make_unique<Cached_Query>();
+  q->key = key;
+  const QString sql = sqltext::translateLike(key);
+  bool trailing = false;
+  const sqltext::Plain_Select info = sqltext::analyse(sql, &trailing);
+  if (trailing) {
+    error = QStringLiteral("Обнаружены символы после окончания инструкции SQL.");
+    return nullptr;
+  }
+  if (info.plain) {
+    const QString rewritten = sqltext::withRowid(sql, info);
+    const int rc = prepareKept(db, rewritten, &q->st);
+    if (rc == SQLITE_OK && q->st) {
+      q->withRowid = true;
+      QString dbName, table;
+      if (singleTableColumns(q->st, dbName, table)) {
+        q->sql = rewritten;
+        q->findSql = sqltext::withRowid(sql, info, false);
+      } else {
+        sqlite3_finalize(q->st);
+        q->st = nullptr;
+        q->withRowid = false;
+      }
+    } else if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_ERROR) {
+      // Locked, not a database, unreadable: asking again would only wait again.
+      error = engineError(db);
+      return nullptr;
+    } else {
+      sqlite3_finalize(q->st);  // no rowid here (a view, a table without one): read-only
+      q->st = nullptr;
+    }
+  }
+  if (!q->st) {
+    if (prepareKept(db, sql, &q->st) != SQLITE_OK) {
+      error = engineError(db);
+      sqlite3_finalize(q->st);
+      return nullptr;
+    }
+    q->sql = sql;
+    q->findSql = info.end > 0 ? sql.left(info.end) : sql;  // without a trailing ";" or comment
+  }
+  if (!q->st) {
+    error = QStringLiteral("Недопустимая инструкция SQL: ожидалось SELECT.");
+    return nullptr;
+  }
+  // A record set is read, never written through the query text (DB_Exec does that).
+  if (!sqlite3_stmt_readonly(q->st)) {
+    error = QStringLiteral("Недопустимая операция: запрос изменяет базу. Используйте DB_Exec.");
+    sqlite3_finalize(q->st);
+    return nullptr;
+  }
+  learnColumns(*q);
+  return q;
+}
+
+// Runs a query into a new record set; false with the engine's description on failure.
+// Prepared statements are kept per connection, so a text run again is not prepared again.
+bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params, Record_Set& rs, QString& error) {
+  try {
+    Cached_Query* q = nullptr;
+    for (std::size_t i = 0; i < slot.queries.size(); ++i) {
+      if (slot.queries[i]->key == key) {
+        if (i) std::rotate(slot.queries.begin(), slot.queries.begin() + static_cast<std::ptrdiff_t>(i),
+                           slot.queries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        q = slot.queries.front().get();
+        break;
+      }
+    }
+    if (!q) {
+      auto fresh = prepareQuery(slot.db, key, error);
+      if (!fresh) return false;
+      slot.queries.insert(slot.queries.begin(), std::move(fresh));
+      if (slot.queries.size() > kCachedQueries) {
+        sqlite3_finalize(slot.queries.back()->st);
+        slot.queries.pop_back();
+      }
+      q = slot.queries.front().get();
+    }
+    sqlite3_stmt* st = q->st;
+    struct Reset {
+      sqlite3_stmt* st;
+      ~Reset() {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+      }
+    } reset{st};
+    bindAll(st, {&params});
+
+    int rc = sqlite3_step(st);
+    // The engine prepares a kept statement again after a change of the schema; learn it anew.
+    if (!sameShape(*q)) learnColumns(*q);
+    rs.cols = q->cols;
+    rs.index = q->index;
+    rs.editable = q->editable;
+    rs.dbName = q->dbName;
+    rs.table = q->table;
+    rs.sql = q->findSql;
+    rs.params = params;
+    const int first = q->withRowid ? 1 : 0;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+      if (rs.editable) rs.rowids.push_back(sqlite3_column_int64(st, 0));
+      rs.appendRow(st, first);
+    }
+    if (rc != SQLITE_DONE) {
+      error = engineError(slot.db);
+      return false;
+    }
+    rs.pos = 0;
+    return true;
+  } catch (const VtError& e) {
+    error = e.description();
+    return false;
+  }
+}
+
+Slot* findSlot(const QString& path) {
+  if (path.isEmpty()) return nullptr;
+  for (const Entry& e : Connection_List.entries)
+    if ((e.path.constData() == path.constData() && e.path.size() == path.size()) || e.path == path)
+      return Connection_List.slotList[e.slot].get();
+  return nullptr;
+}
+
+// The slot of the current connection; the layer's message when there is none.
+Slot* currentSlot() {
+  Slot* s = findSlot(Current_Base);
+  if (!s) DB_Message(kNoConnection);
+  return s;
+}
+
+sqlite3* openFile(const QString& path, QString& error) {
+  sqlite3* db = nullptr;
+  // Only the user-interface thread uses the layer, so the handle needs no mutex of its own.
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    error = db ? engineError(db) : QStringLiteral("out of memory");
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  DB_Register_RU(db);
+  return db;
+}
+
+QString qualifiedTable(const Record_Set& rs) { return DB_Ident(rs.dbName) + '.' + DB_Ident(rs.table); }
+
+// Reads the record set's columns of one table row back (values as the engine stored them).
+bool fetchRow(sqlite3* db, const Record_Set& rs, int64_t rowid, Stmt& st) {
+  QString sql = QStringLiteral("SELECT ");
+  for (std::size_t i = 0; i < rs.cols.size(); ++i) {
+    if (i) sql += ',';
+    sql += DB_Ident(rs.cols[i].origin);
+  }
+  sql += QStringLiteral(" FROM ") + qualifiedTable(rs) + QStringLiteral(" WHERE rowid=?");
+  if (prepare(db, sql, st) != SQLITE_OK) throw VtError(engineError(db), sqlite3_errcode(db));
+  sqlite3_bind_int64(st.st, 1, rowid);
+  const int rc = sqlite3_step(st.st);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw VtError(engineError(db), sqlite3_errcode(db));
+}
+
+void stepDone(sqlite3* db, sqlite3_stmt* st) {
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) throw VtError(engineError(db), sqlite3_extended_errcode(db));
+}
+
+Variant convertForColumn(const dbimpl::Column& c, const Variant& v) {
+  if (v.isEmpty()) return Variant::null();
+  if (v.isNumber()) {
+    if (!std::isfinite(v.numberRef())) throw VtError(QStringLiteral("Недопустимое числовое значение"), kErrConversion);
+    if (c.integer && v.numberRef() != std::trunc(v.numberRef())) return Variant(std::nearbyint(v.numberRef()));
+    return v;
+  }
+  if (v.isText() && c.numeric) {
+    if (v.textRef().trimmed().isEmpty()) return Variant::null();
+    const auto d = rus::toDouble(v.textRef(), true);
+    if (!d) throw VtError(QStringLiteral("Ошибка преобразования типа данных."), kErrConversion);
+    return Variant(c.integer ? std::nearbyint(*d) : *d);
+  }
+  return v;
+}
+
+bool tableExists(sqlite3* db, const QString& name) {
+  Stmt st;
+  if (prepare(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table'"), st) != SQLITE_OK)
+    return false;
+  const QByteArray want = name.toUtf8();
+  while (sqlite3_step(st.st) == SQLITE_ROW) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
+    const int n = sqlite3_column_bytes(st.st, 0);
+    if (n == want.size() && p && std::memcmp(p, want.constData(), static_cast<std::size_t>(n)) == 0) return true;
+  }
+  return false;
+}
+
+sqlite3* currentHandleOrThrow() {
+  Slot* s = findSlot(Current_Base);
+  if (!s) throw VtError(kNoConnection);
+  return s->db;
+}
+
+void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params) {
+  const QByteArray utf8 = sql.toUtf8();
+  const char* p = utf8.constData();
+  const char* end = p + utf8.size();
+  bool first = true;
+  while (p < end) {
+    Stmt st;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &st.st, &tail) != SQLITE_OK)
+      throw VtError(engineError(db), sqlite3_extended_errcode(db));
+    p = tail ? tail : end;
+    if (!st.st) continue;  // blanks or a comment
+    if (!first && !params.empty())
+      throw VtError(QStringLiteral("Значения можно привязать только к одной инструкции SQL"));
+    if (first) bindAll(st.st, {&params});
+    first = false;
+    stepDone(db, st.st);
+  }
+  if (first && !params.empty())
+    throw VtError(QStringLiteral("Число значений (%1) не совпадает с числом параметров запроса (0)").arg(params.size()));
+}
+
+void closeAll() {
+  Connection_List.entries.clear();
+  Connection_List.slotList.clear();
+}
+
+}  // namespace
+
+void DB_Init() { closeAll(); }
+
+bool DB_Connect(const QString& fileName, const QString& source) {
+  const QString path = config::basePath(fileName);
+  if (!QFileInfo(path).isFile()) {
+    DB_Message(kNoFile);
+    return false;
+  }
+  const QString trimmed = source.trimmed();
+  const QString sql = trimmed.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
+                          ? source
+                          : QStringLiteral("SELECT * FROM ") + DB_Ident(source);
+
+  // Connecting a path again reaches the earlier entry's slot; its record set is replaced.
+  std::size_t slotIndex = Connection_List.slotList.size();
+  for (const Entry& e : Connection_List.entries)
+    if (e.path == path) {
+      slotIndex = e.slot;
+      break;
+    }
+  const bool reuse = slotIndex < Connection_List.slotList.size();
+
+  QString error;
+  std::unique_ptr<Slot> fresh;
+  if (!reuse) {
+    fresh = std::make_unique<Slot>();
+    fresh->db = openFile(path, error);
+  }
+  Slot* slot = reuse ? Connection_List.slotList[slotIndex].get() : fresh.get();
+  Record_Set rs;
+  // A file that fails here is closed again (with the fresh slot) and never enters the list.
+  if (!slot->db || !runQuery(*slot, sql, {}, rs, error)) {
+    DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + error);
+    return false;
+  }
+  if (fresh) Connection_List.slotList.push_back(std::move(fresh));
+  Connection_List.entries.push_back({path, slotIndex});
+  Connection_List.slotList[slotIndex]->rs = std::move(rs);
+  Current_Base = path;
+  Current_Position = static_cast<int32_t>(Connection_List.slotList[slotIndex]->rs.absolutePosition());
+  return true;
+}
+
+void DB_Select(const QString& connection) {
+  bool numeric = false;
+  const int n = connection.trimmed().toInt(&numeric);
+  if (numeric) {
+    // Only the current connection changes: its record set and Current_Position stay as they were.
+    if (n >= 1 && static_cast<std::size_t>(n) <= Connection_List.entries.size())
+      Current_Base = Connection_List.entries[static_cast<std::size_t>(n - 1)].path;
+    else
+      DB_Message(kNoConnection);
+    return;
+  }
+  if (!findSlot(connection)) {
+    DB_Message(kNoConnection);
+    return;
+  }
+  Current_Base = connection;
+  DB_MoveFirst();
+  DB_MoveLast();
+}
+
+bool DB_Query(const QString& sql) { return DB_Query(sql, {}); }
+
+bool DB_Query(const QString& sql, const std::vector<Variant>& params) {
+  Slot* s = currentSlot();
+  if (!s) return false;
+  Record_Set rs;
+  QString error;
+  if (!runQuery(*s, sql, params, rs, error)) {
+    DB_Message(error);
+    return false;
+  }
+  s->rs = std::move(rs);
+  Current_Position = static_cast<int32_t>(s->rs.absolutePosition());
+  return true;
+}
+
+int32_t DB_Count() {
+  if (Current_Position == -1) return 0;
+  Slot* s = currentSlot();
+  if (!s) return 0;
+  Current_Position = static_cast<int32_t>(s->rs.absolutePosition());
+  return static_cast<int32_t>(s->rs.rows);
+}
+
+int32_t DB_RecNo() {
+  Slot* s = currentSlot();
+  if (!s) return -1;
+  const Record_Set& rs = s->rs;
+  if (rs.deleted) {
+    Current_Position = -1;
+    return -1;
+  }
+  Current_Position = static_cast<int32_t>(rs.absolutePosition());
+  return Current_Position + 1;
+}
+
+Variant DB_Field(const QString& name) {
+  Slot* s = currentSlot();
+  if (!s) return Variant();
+  const Record_Set& rs = s->rs;
+  const int col = rs.columnOf(name);
+  if (col < 0) throw VtError(QStringLiteral("Элемент не найден в этой коллекции: ") + name, kErrNotFound);
+  if (rs.mode != Record_Set::Mode::None) return rs.buffer[static_cast<std::size_t>(col)];
+  if (rs.deleted) throw deletedRecord();
+  if (!rs.hasCurrent()) throw noCurrent();
+  return rs.value(rs.pos, col);
+}
+
+Variant DB_Field_At(int32_t index) {
+  Slot* s = currentSlot();
+  if (!s) return Variant();
+  const Record_Set& rs = s->rs;
+  if (index < 0 || static_cast<std::size_t>(index) >= rs.cols.size())
+    throw VtError(QStringLiteral("Элемент не найден в этой коллекции: %1").arg(index), kErrNotFound);
+  if (rs.mode != Record_Set::Mode::None) return rs.buffer[static_cast<std::size_t>(index)];
+  if (rs.deleted) throw deletedRecord();
+  if (!rs.hasCurrent()) throw noCurrent();
+  return rs.value(rs.pos, index);
+}
+
+void DB_Set_Field(const QString& name, const Variant& value) {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  try {
+    if (rs.mode == Record_Set::Mode::None)
+      throw VtError(QStringLiteral("Операция Update без AddNew или Edit."), kErrNoEdit);
+    const int col = rs.columnOf(name);
+    if (col < 0) throw VtError(QStringLiteral("Элемент не найден в этой коллекции."), kErrNotFound);
+    const auto& c = rs.cols[static_cast<std::size_t>(col)];
+    if (c.origin.isEmpty()) throw VtError(QStringLiteral("Поле нельзя изменить."), kErrReadOnly);
+    rs.buffer[static_cast<std::size_t>(col)] = convertForColumn(c, value);
+    rs.dirty[static_cast<std::size_t>(col)] = 1;
+  } catch (const std::exception&) {
+    // Reported and dropped, so the caller goes on with its next field.
+    Show_Err(QStringLiteral("Ошибка записи значения в ячейку: ") + name + kCR + QStringLiteral("значение: ") + value.toText(),
+             QString(), QString(), 0);
+  }
+}
+
+namespace {
+Record_Set* editableSet() {
+  Slot* s = currentSlot();
+  if (!s) return nullptr;
+  if (!s->rs.editable)
+    throw VtError(QStringLiteral("Не удается обновить. База данных или объект доступны только для чтения."), kErrReadOnly);
+  return &s->rs;
+}
+}  // namespace
+
+void DB_Edit() {
+  Record_Set* rs = editableSet();
+  if (!rs) return;
+  if (rs->deleted) throw deletedRecord();
+  if (!rs->hasCurrent()) throw noCurrent();
+  rs->mode = Record_Set::Mode::Edit;
+  rs->buffer.clear();
+  for (std::size_t i = 0; i < rs->cols.size(); ++i) rs->buffer.push_back(rs->value(rs->pos, static_cast<int>(i)));
+  rs->dirty.assign(rs->cols.size(), 0);
+}
+
+void DB_AddNew() {
+  Record_Set* rs = editableSet();
+  if (!rs) return;
+  rs->mode = Record_Set::Mode::Add;
+  rs->buffer.assign(rs->cols.size(), Variant::null());
+  rs->dirty.assign(rs->cols.size(), 0);
+}
+
+void DB_Update() {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  if (rs.mode == Record_Set::Mode::None)
+    throw VtError(QStringLiteral("Операция Update без AddNew или Edit."), kErrNoEdit);
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < rs.cols.size(); ++i)
+    if (rs.dirty[i]) {
+      bool seen = false;  // a column selected twice is written once
+      for (std::size_t j : changed) seen = seen || rs.cols[j].origin == rs.cols[i].origin;
+      if (!seen) changed.push_back(i);
+    }
+  std::vector<Variant> values;
+  for (std::size_t i : changed) values.push_back(rs.buffer[i]);
+
+  Stmt st;
+  if (rs.mode == Record_Set::Mode::Edit) {
+    if (!rs.hasCurrent()) throw noCurrent();
+    if (changed.empty()) {
+      rs.cancelEdit();
+      return;
+    }
+    QString sql = QStringLiteral("UPDATE ") + qualifiedTable(rs) + QStringLiteral(" SET ");
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      if (k) sql += ',';
+      sql += DB_Ident(rs.cols[changed[k]].origin) + QStringLiteral("=?");
+    }
+    sql += QStringLiteral(" WHERE rowid=?");
+    values.push_back(Variant(static_cast<long long>(rs.rowids[static_cast<std::size_t>(rs.pos)])));
+    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    bindAll(st.st, {&values});
+    stepDone(s->db, st.st);
+    if (sqlite3_changes(s->db) == 0) throw deletedRecord();
+    Stmt row;
+    if (fetchRow(s->db, rs, rs.rowids[static_cast<std::size_t>(rs.pos)], row)) rs.replaceRow(rs.pos, row.st, 0);
+  } else {
+    QString sql = QStringLiteral("INSERT INTO ") + qualifiedTable(rs);
+    if (changed.empty()) {
+      sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+      QString names, marks;
+      for (std::size_t k = 0; k < changed.size(); ++k) {
+        if (k) {
+          names += ',';
+          marks += ',';
+        }
+        names += DB_Ident(rs.cols[changed[k]].origin);
+        marks += '?';
+      }
+      sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + ')';
+    }
+    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    bindAll(st.st, {&values});
+    stepDone(s->db, st.st);
+    const int64_t rowid = sqlite3_last_insert_rowid(s->db);
+    Stmt row;
+    if (fetchRow(s->db, rs, rowid, row)) {
+      // A position beyond the last record stays beyond it; the new row is the last one.
+      const bool atEnd = !rs.deleted && rs.pos >= rs.rows;
+      rs.appendRow(row.st, 0);
+      rs.rowids.push_back(rowid);
+      if (atEnd) rs.pos = rs.rows;
+    }
+  }
+  rs.cancelEdit();
+}
+
+void DB_Delete() {
+  Record_Set* rs = editableSet();
+  if (!rs) return;
+  if (rs->deleted) throw deletedRecord();
+  if (!rs->hasCurrent()) throw noCurrent();
+  Slot* s = findSlot(Current_Base);
+  Stmt st;
+  if (prepare(s->db, QStringLiteral("DELETE FROM ") + qualifiedTable(*rs) + QStringLiteral(" WHERE rowid=?"), st) != SQLITE_OK)
+    throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+  sqlite3_bind_int64(st.st, 1, rs->rowids[static_cast<std::size_t>(rs->pos)]);
+  stepDone(s->db, st.st);
+  rs->cancelEdit();
+  const std::size_t n = rs->cols.size();
+  const auto first = rs->cells.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rs->pos) * n);
+  rs->cells.erase(first, first + static_cast<std::ptrdiff_t>(n));
+  rs->rowids.erase(rs->rowids.begin() + rs->pos);
+  --rs->rows;
+  rs->deleted = true;
+}
+
+void DB_MoveFirst() {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  rs.cancelEdit();
+  if (rs.rows > 0) {
+    rs.pos = 0;
+    rs.deleted = false;
+  }
+  Current_Position = static_cast<int32_t>(rs.absolutePosition());
+}
+
+void DB_MoveLast() {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  rs.cancelEdit();
+  if (rs.rows == 0) throw noCurrent();
+  rs.pos = rs.rows - 1;
+  rs.deleted = false;
+  Current_Position = static_cast<int32_t>(rs.pos);
+}
+
+void DB_MoveNext() {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  rs.cancelEdit();
+  if (rs.deleted) {
+    rs.deleted = false;  // pos already holds the row that followed the deleted one
+  } else {
+    if (rs.pos >= rs.rows) throw noCurrent();
+    ++rs.pos;
+  }
+  Current_Position = static_cast<int32_t>(rs.absolutePosition());
+}
+
+void DB_MovePrevious() {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  rs.cancelEdit();
+  if (rs.deleted) {
+    rs.deleted = false;
+    --rs.pos;
+  } else {
+    if (rs.pos < 0 || rs.rows == 0) throw noCurrent();
+    --rs.pos;
+  }
+  Current_Position = static_cast<int32_t>(rs.absolutePosition());
+}
+
+void DB_Move(int32_t n, int32_t mode) {
+  Slot* s = currentSlot();
+  if (!s) return;
+  Record_Set& rs = s->rs;
+  rs.cancelEdit();
+  int64_t target;
+  if (mode == 1) {
+    target = static_cast<int64_t>(n) - 1;
+    if (target < 0 || target >= rs.rows) throw VtError(QStringLiteral("Недопустимый аргумент."), kErrBadArgument);
+  } else {
+    const int64_t k = static_cast<int64_t>(n) - 1;
+    if (rs.deleted) {
+      // Counted from the deleted record: forward k reaches the row k - 1 after pos.
+      if (k == 0) throw deletedRecord();
+      target = k > 0 ? rs.pos + k - 1 : rs.pos + k;
+    } else {
+      if (!rs.hasCurrent()) throw noCurrent();
+      target = rs.pos + k;
+    }
+    if (target < 0 || target >= rs.rows) throw noCurrent();
+  }
+  rs.pos = target;
+  rs.deleted = false;
+}
+
+bool DB_FindFirst(const QString& criteria) { return DB_FindFirst(criteria, {}); }
+
+bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params) {
+  Slot* s = currentSlot();
+  if (!s) return false;
+  Record_Set& rs = s->rs;
+  rs.cancelEdit();
+  if (criteria.trimmed().isEmpty()) throw VtError(QStringLiteral("Пустое условие поиска."), kErrBadArgument);
+  const QString crit = sqltext::translateLike(criteria);
+  if (rs.rows == 0) return false;
+
+  // The condition is evaluated by the engine on the record set's own query, so it means
+  // exactly what it would mean in that query's WHERE clause.
+  Stmt st;
+  const QString sql = rs.editable ? QStringLiteral("SELECT \"") + QLatin1String(sqltext::kRowidAlias) +
+                                        QStringLiteral("\" FROM (") + rs.sql + QStringLiteral(") WHERE (") + crit + ')'
+                                  : QStringLiteral("SELECT * FROM (") + rs.sql + QStringLiteral(") WHERE (") + crit + ')';
+  if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+  bindAll(st.st, {&rs.params, &params});
+  int64_t found = -1;
+  if (rs.editable) {
+    std::unordered_set<int64_t> hits;
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) hits.insert(sqlite3_column_int64(st.st, 0));
+    if (rc != SQLITE_DONE) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    for (int64_t i = 0; i < rs.rows && found < 0 && !hits.empty(); ++i)
+      if (hits.count(rs.rowids[static_cast<std::size_t>(i)])) found = i;
+  } else {
+    std::unordered_set<std::string> hits;
+    const int n = static_cast<int>(rs.cols.size());
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) hits.insert(Record_Set::stmtRowKey(st.st, 0, n));
+    if (rc != SQLITE_DONE) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    for (int64_t i = 0; i < rs.rows && found < 0 && !hits.empty(); ++i)
+      if (hits.count(rs.rowKey(i))) found = i;
+  }
+  if (found < 0) return false;
+  rs.pos = found;
+  rs.deleted = false;
+  return true;
+}
+
+void DB_Message(const QString& text) { dlg::message(text, dlg::Buttons::Ok, dlg::Icon::None, QString()); }
+
+bool flExist(const QString& name) {
+  Slot* s = currentSlot();
+  if (!s) return false;
+  for (const auto& c : s->rs.cols)
+    if (c.name == name) return true;
+  return false;
+}
+
+bool tbExist(const QString& name) {
+  Slot* s = currentSlot();
+  if (!s) return false;
+  return tableExists(s->db, name);
+}
+
+bool tbExistIn(const QString& connection, const QString& name) {
+  sqlite3* db = DB_Handle(connection);
+  return db && tableExists(db, name);
+}
+
+QString Get_Base_Name(const QString& tableName) {
+  if (!DB_Handle(Conn_Dish)) {
+    DB_Message(kNoConnection);
+    return QString();
+  }
+  DB_Select(Conn_Dish);
+  if (!DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(Bl_Bases_Table))) return QString();
+  DB_MoveFirst();
+  const int32_t n = DB_Count();
+  for (int32_t i = 0; i < n; ++i) {
+    const Variant t = DB_Field(QStringLiteral("BD_Table"));
+    if (t.isText() && t.textRef() == tableName) return DB_Field(QStringLiteral("BD_Name")).toText();
+    DB_MoveNext();
+  }
+  return QString();
+}
+
+QStringList DB_Field_Names() {
+  QStringList names;
+  if (Slot* s = findSlot(Current_Base))
+    for (const auto& c : s->rs.cols) names << c.name;
+  return names;
+}
+
+void DB_Exec(const QString& sql, const std::vector<Variant>& params) { execOn(currentHandleOrThrow(), sql, params); }
+
+void DB_Begin() { execOn(currentHandleOrThrow(), QStringLiteral("BEGIN IMMEDIATE"), {}); }
+
+void DB_Commit() { execOn(currentHandleOrThrow(), QStringLiteral("COMMIT"), {}); }
+
+void DB_Rollback() {
+  Slot* s = findSlot(Current_Base);
+  if (s && !sqlite3_get_autocommit(s->db)) sqlite3_exec(s->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+DB_Transaction::DB_Transaction() : db_(currentHandleOrThrow()) { execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), {}); }
+
+DB_Transaction::~DB_Transaction() {
+  if (!done_ && db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void DB_Transaction::commit() {
+  execOn(db_, QStringLiteral("COMMIT"), {});
+  done_ = true;
+}
+
+QString DB_Ident(const QString& name) {
+  QString q = name;
+  q.replace(u'"', QLatin1String("\"\""));
+  return u'"' + q + u'"';
+}
+
+sqlite3* DB_Handle(const QString& connection) {
+  bool numeric = false;
+  const int n = connection.trimmed().toInt(&numeric);
+  if (numeric) {
+    if (n < 1 || static_cast<std::size_t>(n) > Connection_List.entries.size()) return nullptr;
+    return Connection_List.slotList[Connection_List.entries[static_cast<std::size_t>(n - 1)].slot]->db;
+  }
+  Slot* s = findSlot(connection);
+  return s ? s->db : nullptr;
+}
+
+void DB_Reset() {
+  closeAll();
+  Current_Base.clear();
+  Current_Position = 0;
+}

@@ -1,0 +1,548 @@
+#include "core/workbook/workbook_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "core/util/error.h"
+#include "core/workbook/cell_ref.h"
+#include "core/workbook/xml_text.h"
+
+namespace workbook {
+
+using detail::Value;
+using detail::ZipEntry;
+
+namespace {
+
+const char kSheetMainType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+const char kTemplateMainType[] =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+const char kStylesType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+const char kStylesRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+
+VtError damaged(const QString& what) { return VtError(what); }
+
+bool endsWith(const std::string& s, const char* tail) {
+  size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+// A relationship target resolved against the folder of its source part; "" when it leaves the package.
+std::string resolveTarget(const std::string& baseFolder, const std::string& target) {
+  std::string full = !target.empty() && target[0] == '/' ? target.substr(1) : baseFolder + target;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= full.size()) {
+    size_t slash = full.find('/', start);
+    std::string part = full.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part == "..") {
+      if (parts.empty()) return {};
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
+}
+
+std::string relsPathOf(const std::string& part) {
+  return folderOf(part) + "_rels/" + part.substr(folderOf(part).size()) + ".rels";
+}
+
+// The r:id of a sheet element, whatever prefix the file gives the relationships namespace.
+std::string relIdOf(pugi::xml_node sheet) {
+  for (pugi::xml_attribute a = sheet.first_attribute(); a; a = a.next_attribute()) {
+    std::string n = a.name();
+    if (endsWith(n, ":id")) return a.value();
+  }
+  return {};
+}
+
+int parseIntAttr(const char* s, int fallback) {
+  int v = 0;
+  auto r = std::from_chars(s, s + std::strlen(s), v);
+  return r.ec == std::errc() ? v : fallback;
+}
+
+std::string numberText(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+detail::ZipEntry* WorkbookData::entry(const std::string& name) {
+  for (auto& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+void WorkbookData::load(std::vector<ZipEntry> package) {
+  entries = std::move(package);
+  ZipEntry* ct = entry("[Content_Types].xml");
+  ZipEntry* rootRels = entry("_rels/.rels");
+  if (!ct || !rootRels) throw damaged(QStringLiteral("файл не является книгой (нет описания частей)"));
+  detail::parseXml(ct->data, contentTypes, ct->name);
+  pugi::xml_document rels;
+  detail::parseXml(rootRels->data, rels, rootRels->name);
+  for (pugi::xml_node r = rels.child("Relationships").child("Relationship"); r; r = r.next_sibling("Relationship")) {
+    if (endsWith(r.attribute("Type").value(), "/officeDocument")) {
+      workbookPath = resolveTarget("", r.attribute("Target").value());
+      break;
+    }
+  }
+  if (workbookPath.empty()) throw damaged(QStringLiteral("файл не является книгой (нет основной части)"));
+
+  // The main part must be a workbook or a template; macro-enabled and other packages are refused.
+  std::string type;
+  for (pugi::xml_node o = contentTypes.child("Types").child("Override"); o; o = o.next_sibling("Override"))
+    if (resolveTarget("", o.attribute("PartName").value()) == workbookPath) type = o.attribute("ContentType").value();
+  if (type != kSheetMainType && type != kTemplateMainType) {
+    if (type.find("macroEnabled") != std::string::npos)
+      throw damaged(QStringLiteral("книги и шаблоны с макросами не поддерживаются"));
+    throw damaged(QStringLiteral("файл не является книгой (тип основной части не распознан)"));
+  }
+  ZipEntry* wb = entry(workbookPath);
+  if (!wb) throw damaged(QStringLiteral("нет основной части книги"));
+  detail::parseXml(wb->data, workbookDoc, wb->name);
+  pugi::xml_node workbookNode = workbookDoc.child("workbook");
+  if (!workbookNode) throw damaged(QStringLiteral("основная часть книги не распознана"));
+
+  workbookRelsPath = relsPathOf(workbookPath);
+  ZipEntry* wbRels = entry(workbookRelsPath);
+  if (!wbRels) throw damaged(QStringLiteral("нет связей основной части книги"));
+  detail::parseXml(wbRels->data, workbookRels, wbRels->name);
+
+  // The active sheet.
+  std::vector<pugi::xml_node> sheets;
+  for (pugi::xml_node s = workbookNode.child("sheets").child("sheet"); s; s = s.next_sibling("sheet")) sheets.push_back(s);
+  if (sheets.empty()) throw damaged(QStringLiteral("в книге нет листов"));
+  int active = workbookNode.child("bookViews").child("workbookView").attribute("activeTab").as_int(0);
+  if (active < 0 || active >= static_cast<int>(sheets.size())) active = 0;
+  std::string rid = relIdOf(sheets[static_cast<size_t>(active)]);
+  sheetName = QString::fromUtf8(sheets[static_cast<size_t>(active)].attribute("name").value());
+  std::string wbFolder = folderOf(workbookPath);
+  pugi::xml_node relsRoot = workbookRels.child("Relationships");
+  for (pugi::xml_node r = relsRoot.child("Relationship"); r; r = r.next_sibling("Relationship")) {
+    std::string relType = r.attribute("Type").value();
+    if (!rid.empty() && rid == r.attribute("Id").value()) {
+      if (!endsWith(relType, "/worksheet")) throw damaged(QStringLiteral("активный лист не является листом с ячейками"));
+      sheetPath = resolveTarget(wbFolder, r.attribute("Target").value());
+    }
+    if (endsWith(relType, "/styles")) stylesPath = resolveTarget(wbFolder, r.attribute("Target").value());
+  }
+  ZipEntry* sheet = sheetPath.empty() ? nullptr : entry(sheetPath);
+  if (!sheet) throw damaged(QStringLiteral("нет листа книги"));
+  detail::parseXml(sheet->data, sheetDoc, sheet->name);
+  worksheet = sheetDoc.child("worksheet");
+  if (!worksheet) throw damaged(QStringLiteral("лист книги не распознан"));
+
+  // Shared strings are read only: cells this layer writes hold their text inline.
+  for (pugi::xml_node r = relsRoot.child("Relationship"); r; r = r.next_sibling("Relationship")) {
+    if (!endsWith(r.attribute("Type").value(), "/sharedStrings")) continue;
+    ZipEntry* sst = entry(resolveTarget(wbFolder, r.attribute("Target").value()));
+    if (!sst) break;
+    pugi::xml_document doc;
+    detail::parseXml(sst->data, doc, sst->name);
+    for (pugi::xml_node si = doc.child("sst").child("si"); si; si = si.next_sibling("si"))
+      sharedStrings.push_back(detail::richText(si));
+    break;
+  }
+
+  // Styles: a package without a styles part gets one.
+  ZipEntry* st = stylesPath.empty() ? nullptr : entry(stylesPath);
+  if (st) {
+    detail::parseXml(st->data, stylesDoc, st->name);
+  } else {
+    stylesPath = wbFolder + "styles.xml";
+    if (entry(stylesPath)) stylesPath = wbFolder + "styles_vt.xml";
+    detail::parseXml(detail::kDefaultStyles, stylesDoc, stylesPath);
+    stylesCreated = true;
+  }
+  styles.attach(&stylesDoc);
+
+  // Index rows and cells; rows or cells without a position get theirs.
+  sheetData = worksheet.child("sheetData");
+  if (!sheetData) {
+    pugi::xml_node after = worksheet.child("cols");
+    if (!after) after = worksheet.child("sheetFormatPr");
+    if (!after) after = worksheet.child("sheetViews");
+    if (!after) after = worksheet.child("dimension");
+    if (!after) after = worksheet.child("sheetPr");
+    sheetData = after ? worksheet.insert_child_after("sheetData", after) : worksheet.prepend_child("sheetData");
+    sheetChanged = true;
+  }
+  for (pugi::xml_node cols = worksheet.child("cols"); cols; cols = cols.next_sibling("cols"))
+    for (pugi::xml_node c = cols.child("col"); c; c = c.next_sibling("col"))
+      if (c.attribute("style").as_int(0) >= styles.xfCount() || c.attribute("style").as_int(0) < 0)
+        throw damaged(QStringLiteral("столбец ссылается на отсутствующий формат"));
+  int lastRow = 0;
+  for (pugi::xml_node row = sheetData.child("row"); row; row = row.next_sibling("row")) {
+    int r = row.attribute("r") ? parseIntAttr(row.attribute("r").value(), 0) : lastRow + 1;
+    if (r <= lastRow || r > detail::kMaxRows) throw damaged(QStringLiteral("строки листа повреждены"));
+    if (!row.attribute("r")) row.append_attribute("r") = r;
+    lastRow = r;
+    if (row.attribute("s").as_int(0) >= styles.xfCount() || row.attribute("s").as_int(0) < 0)
+      throw damaged(QStringLiteral("строка %1 ссылается на отсутствующий формат").arg(r));
+    rows.emplace(r, row);
+    int lastCol = 0;
+    for (pugi::xml_node c = row.child("c"); c; c = c.next_sibling("c")) {
+      int col;
+      if (pugi::xml_attribute ref = c.attribute("r")) {
+        detail::CellRef cr;
+        if (!detail::parseA1(ref.value(), cr) || cr.row != r) throw damaged(QStringLiteral("ячейки листа повреждены"));
+        col = cr.column;
+      } else {
+        col = lastCol + 1;
+        if (col > detail::kMaxColumns) throw damaged(QStringLiteral("ячейки листа повреждены"));
+        c.append_attribute("r") = detail::a1(r, col).c_str();
+      }
+      if (col <= lastCol) throw damaged(QStringLiteral("ячейки листа повреждены"));
+      lastCol = col;
+      uint64_t key = detail::cellKey(r, col);
+      if (std::strcmp(c.attribute("t").value(), "s") == 0) {
+        // a reference to a missing shared string makes readers fail: refuse it here
+        int index = parseIntAttr(c.child("v").text().get(), -1);
+        if (index < 0 || index >= static_cast<int>(sharedStrings.size()))
+          throw damaged(QStringLiteral("ячейка %1 ссылается на отсутствующую строку").arg(QString::fromStdString(detail::a1(r, col))));
+      }
+      if (c.attribute("s").as_int(0) >= styles.xfCount() || c.attribute("s").as_int(0) < 0)
+        throw damaged(QStringLiteral("ячейка %1 ссылается на отсутствующий формат").arg(QString::fromStdString(detail::a1(r, col))));
+      cells.emplace(key, c);
+      pugi::xml_node f = c.child("f");
+      if (f && f.text().get()[0] != '\0' && std::strcmp(f.attribute("t").value(), "array") != 0 &&
+          std::strcmp(f.attribute("t").value(), "dataTable") != 0)
+        formulaCells.emplace(key, false);
+    }
+  }
+}
+
+pugi::xml_node WorkbookData::findCell(int row, int column) const {
+  auto it = cells.find(detail::cellKey(row, column));
+  return it == cells.end() ? pugi::xml_node() : it->second;
+}
+
+pugi::xml_node WorkbookData::colsNode(bool create) {
+  pugi::xml_node cols = worksheet.child("cols");
+  if (cols || !create) return cols;
+  return worksheet.insert_child_before("cols", sheetData);
+}
+
+int WorkbookData::columnStyle(int column) {
+  if (!columnStylesValid) {
+    columnStyles.clear();
+    for (pugi::xml_node cols = worksheet.child("cols"); cols; cols = cols.next_sibling("cols"))
+      for (pugi::xml_node c = cols.child("col"); c; c = c.next_sibling("col"))
+        if (int s = c.attribute("style").as_int(0); s > 0)
+          columnStyles.push_back({c.attribute("min").as_int(0), c.attribute("max").as_int(0), s});
+    columnStylesValid = true;
+  }
+  for (const auto& cs : columnStyles)
+    if (column >= cs.min && column <= cs.max) return cs.style;
+  return 0;
+}
+
+pugi::xml_node WorkbookData::ensureCell(int row, int column) {
+  uint64_t key = detail::cellKey(row, column);
+  auto found = cells.find(key);
+  if (found != cells.end()) return found->second;
+  pugi::xml_node rowNode;
+  auto rit = rows.find(row);
+  if (rit != rows.end()) {
+    rowNode = rit->second;
+  } else {
+    auto next = rows.lower_bound(row);
+    rowNode = next == rows.end() ? sheetData.append_child("row") : sheetData.insert_child_before("row", next->second);
+    rowNode.append_attribute("r") = row;
+    rows.emplace(row, rowNode);
+  }
+  rowNode.remove_attribute("spans");  // a hint that may no longer hold
+  // New cells mostly go to the end of their row.
+  pugi::xml_node before;
+  for (pugi::xml_node c = rowNode.last_child(); c; c = c.previous_sibling()) {
+    if (std::strcmp(c.name(), "c") != 0) { before = c; continue; }
+    detail::CellRef cr;
+    detail::parseA1(c.attribute("r").value(), cr);
+    if (cr.column < column) break;
+    before = c;
+  }
+  pugi::xml_node cell = before ? rowNode.insert_child_before("c", before) : rowNode.append_child("c");
+  cell.append_attribute("r") = detail::a1(row, column).c_str();
+  int style = 0;
+  if (rowNode.attribute("customFormat").as_bool()) style = rowNode.attribute("s").as_int(0);
+  else style = columnStyle(column);
+  if (style > 0) cell.append_attribute("s") = style;
+  cells.emplace(key, cell);
+  touch();
+  return cell;
+}
+
+int WorkbookData::cellStyle(pugi::xml_node cell) const {
+  return styles.clampXf(cell.attribute("s").as_int(0));
+}
+
+void WorkbookData::setCellStyle(pugi::xml_node cell, int xf) {
+  pugi::xml_attribute s = cell.attribute("s");
+  if (xf == 0) {
+    cell.remove_attribute("s");
+  } else {
+    if (!s) s = cell.append_attribute("s");
+    s.set_value(xf);
+  }
+  touch();
+}
+
+void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
+  pugi::xml_node f = master.child("f");
+  std::string si = f.attribute("si").value();
+  detail::CellRef a, b;
+  std::string ref = f.attribute("ref").value();
+  size_t colon = ref.find(':');
+  if (!detail::parseA1(ref.substr(0, colon), a)) return;
+  b = a;
+  if (colon != std::string::npos && !detail::parseA1(ref.substr(colon + 1), b)) return;
+  std::string text = f.text().get();
+  int mr = detail::keyRow(key), mc = detail::keyColumn(key);
+  for (int r = std::min(a.row, b.row); r <= std::max(a.row, b.row); ++r)
+    for (int c = std::min(a.column, b.column); c <= std::max(a.column, b.column); ++c) {
+      if (r == mr && c == mc) continue;
+      pugi::xml_node dep = findCell(r, c);
+      pugi::xml_node df = dep.child("f");
+      if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
+      // the cell keeps its formula as one of its own
+      std::string own = detail::shiftA1(text, r - mr, c - mc);
+      df.remove_attribute("t");
+      df.remove_attribute("si");
+      df.remove_attribute("ref");
+      df.text().set(own.c_str());
+      formulaCells.emplace(detail::cellKey(r, c), false);
+    }
+}
+
+void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {
+  pugi::xml_node oldFormula = cell.child("f");
+  if (oldFormula && std::strcmp(oldFormula.attribute("t").value(), "shared") == 0 && oldFormula.attribute("ref"))
+    unshareFormula(cell, key);  // the other cells of a shared formula lean on this one's text
+  cell.remove_child("f");
+  cell.remove_child("v");
+  cell.remove_child("is");
+  cell.remove_attribute("t");
+  cell.remove_attribute("cm");
+  cell.remove_attribute("vm");
+  formulaCells.erase(key);
+  touch();
+}
+
+Value WorkbookData::rawValue(pugi::xml_node cell) const {
+  if (!cell) return {};
+  const char* t = cell.attribute("t").value();
+  pugi::xml_node v = cell.child("v");
+  if (std::strcmp(t, "inlineStr") == 0) return Value::str(detail::richText(cell.child("is")));
+  if (!v) return {};
+  const char* text = v.text().get();
+  if (std::strcmp(t, "s") == 0) {
+    int i = parseIntAttr(text, -1);
+    return Value::str(i >= 0 && i < static_cast<int>(sharedStrings.size()) ? sharedStrings[static_cast<size_t>(i)] : "");
+  }
+  if (std::strcmp(t, "str") == 0) return Value::str(detail::decodeEscapes(text));
+  if (std::strcmp(t, "e") == 0) return Value::err(text);
+  if (std::strcmp(t, "b") == 0) return Value::num(parseIntAttr(text, 0) != 0 ? 1 : 0);
+  if (*t == '\0' || std::strcmp(t, "n") == 0) {
+    double d = 0;
+    size_t n = std::strlen(text);
+    auto r = std::from_chars(text, text + n, d);
+    if (r.ec == std::errc() && r.ptr == text + n && n > 0) return Value::num(d);
+    return Value::err("#VALUE!");
+  }
+  return Value::str(text);  // "d" and anything else: as written
+}
+
+std::optional<Value> WorkbookData::valueAt(int row, int column,
+                                           std::unordered_map<uint64_t, std::optional<Value>>& memo,
+                                           std::set<uint64_t>& busy) {
+  uint64_t key = detail::cellKey(row, column);
+  auto f = formulaCells.find(key);
+  if (f == formulaCells.end()) return rawValue(findCell(row, column));
+  auto m = memo.find(key);
+  if (m != memo.end()) return m->second;
+  if (!busy.insert(key).second) return std::nullopt;  // a circular reference
+  pugi::xml_node cell = findCell(row, column);
+  std::optional<Value> result = detail::evaluate(cell.child("f").text().get(), [&](int r, int c) {
+    return valueAt(r, c, memo, busy);
+  });
+  busy.erase(key);
+  if (result && result->kind == Value::Kind::Empty) result = Value::num(0);
+  memo.emplace(key, result);
+  return result;
+}
+
+std::optional<Value> WorkbookData::evaluateCell(uint64_t key) {
+  std::unordered_map<uint64_t, std::optional<Value>> memo;
+  std::set<uint64_t> busy;
+  return valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
+}
+
+pugi::xml_node WorkbookData::isolateColumn(int column) {
+  pugi::xml_node cols = colsNode(true);
+  columnStylesValid = false;
+  for (pugi::xml_node c = cols.child("col"); c; c = c.next_sibling("col")) {
+    int mn = c.attribute("min").as_int(0), mx = c.attribute("max").as_int(0);
+    if (column < mn || column > mx) continue;
+    if (mn == column && mx == column) return c;
+    if (mn < column) {
+      pugi::xml_node left = cols.insert_copy_before(c, c);
+      left.attribute("max").set_value(column - 1);
+    }
+    if (mx > column) {
+      pugi::xml_node right = cols.insert_copy_after(c, c);
+      right.attribute("min").set_value(column + 1);
+    }
+    c.attribute("min").set_value(column);
+    c.attribute("max").set_value(column);
+    return c;
+  }
+  pugi::xml_node next;
+  for (pugi::xml_node c = cols.child("col"); c; c = c.next_sibling("col"))
+    if (c.attribute("min").as_int(0) > column) { next = c; break; }
+  pugi::xml_node c = next ? cols.insert_child_before("col", next) : cols.append_child("col");
+  c.append_attribute("min") = column;
+  c.append_attribute("max") = column;
+  // A col without a width would read as width 0 (a hidden column) in some programs.
+  double width = worksheet.child("sheetFormatPr").attribute("defaultColWidth").as_double(0);
+  if (!(width > 0 && width < 256)) width = 9.140625;
+  c.append_attribute("width") = numberText(width).c_str();
+  return c;
+}
+
+std::vector<const ZipEntry*> WorkbookData::buildPackage() {
+  if (sheetChanged) {
+    // Cached results of the formulas, so readers that do not recalculate still show them.
+    std::unordered_map<uint64_t, std::optional<Value>> memo;
+    std::set<uint64_t> busy;
+    for (const auto& [key, ours] : formulaCells) {
+      std::optional<Value> v = valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
+      pugi::xml_node cell = findCell(detail::keyRow(key), detail::keyColumn(key));
+      if (!v && !ours) continue;  // a template formula beyond this layer keeps its cache
+      cell.remove_child("v");
+      cell.remove_attribute("t");
+      if (!v) continue;
+      pugi::xml_node vn = cell.insert_child_after("v", cell.child("f"));
+      switch (v->kind) {
+        case Value::Kind::Number: vn.text().set(numberText(v->number).c_str()); break;
+        case Value::Kind::Text:
+          cell.append_attribute("t") = "str";
+          vn.text().set(detail::encodeEscapes(v->text).c_str());
+          break;
+        case Value::Kind::Error:
+          cell.append_attribute("t") = "e";
+          vn.text().set(v->text.c_str());
+          break;
+        default: vn.text().set("0"); break;
+      }
+    }
+    // The used range.
+    int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    for (const auto& [key, node] : cells) {
+      int r = detail::keyRow(key), c = detail::keyColumn(key);
+      if (r1 == 0 || r < r1) r1 = r;
+      if (r > r2) r2 = r;
+      if (c1 == 0 || c < c1) c1 = c;
+      if (c > c2) c2 = c;
+    }
+    std::string ref = r1 == 0 ? "A1" : detail::a1(r1, c1) + (r1 == r2 && c1 == c2 ? "" : ":" + detail::a1(r2, c2));
+    pugi::xml_node dim = worksheet.child("dimension");
+    if (!dim) {
+      pugi::xml_node pr = worksheet.child("sheetPr");
+      dim = pr ? worksheet.insert_child_after("dimension", pr) : worksheet.prepend_child("dimension");
+    }
+    if (!dim.attribute("ref")) dim.append_attribute("ref");
+    dim.attribute("ref").set_value(ref.c_str());
+    entry(sheetPath)->data = detail::serialize(sheetDoc);
+    sheetChanged = false;
+  }
+
+  if (styles.changed() || stylesCreated) {
+    if (ZipEntry* e = entry(stylesPath)) e->data = detail::serialize(stylesDoc);
+    else entries.push_back({stylesPath, detail::serialize(stylesDoc)});
+  }
+
+  // The package parts that make a template into a workbook and tell readers to recalculate.
+  pugi::xml_node types = contentTypes.child("Types");
+  std::string calcChainPath;
+  pugi::xml_node relsRoot = workbookRels.child("Relationships");
+  for (pugi::xml_node r = relsRoot.child("Relationship"); r;) {
+    pugi::xml_node next = r.next_sibling("Relationship");
+    if (endsWith(r.attribute("Type").value(), "/calcChain")) {
+      calcChainPath = resolveTarget(folderOf(workbookPath), r.attribute("Target").value());
+      relsRoot.remove_child(r);
+    }
+    r = next;
+  }
+  if (stylesCreated) {
+    int n = 1;
+    std::string id;
+    auto used = [&](const std::string& candidate) {
+      for (pugi::xml_node r = relsRoot.child("Relationship"); r; r = r.next_sibling("Relationship"))
+        if (candidate == r.attribute("Id").value()) return true;
+      return false;
+    };
+    do id = "rIdVt" + std::to_string(n++); while (used(id));
+    pugi::xml_node rel = relsRoot.append_child("Relationship");
+    rel.append_attribute("Id") = id.c_str();
+    rel.append_attribute("Type") = kStylesRel;
+    rel.append_attribute("Target") = stylesPath.substr(folderOf(workbookPath).size()).c_str();
+    pugi::xml_node o = types.append_child("Override");
+    o.append_attribute("PartName") = ("/" + stylesPath).c_str();
+    o.append_attribute("ContentType") = kStylesType;
+    stylesCreated = false;
+  }
+  for (pugi::xml_node o = types.child("Override"); o;) {
+    pugi::xml_node next = o.next_sibling("Override");
+    std::string part = resolveTarget("", o.attribute("PartName").value());
+    if (part == workbookPath) o.attribute("ContentType").set_value(kSheetMainType);
+    if (endsWith(o.attribute("ContentType").value(), "calcChain+xml") || (!calcChainPath.empty() && part == calcChainPath))
+      types.remove_child(o);
+    o = next;
+  }
+  // calcPr: after the elements that CT_Workbook puts before it.
+  pugi::xml_node wbNode = workbookDoc.child("workbook");
+  pugi::xml_node calcPr = wbNode.child("calcPr");
+  if (!calcPr) {
+    pugi::xml_node after;
+    for (const char* name : {"definedNames", "externalReferences", "functionGroups", "sheets"})
+      if ((after = wbNode.child(name))) break;
+    calcPr = after ? wbNode.insert_child_after("calcPr", after) : wbNode.append_child("calcPr");
+  }
+  if (!calcPr.attribute("fullCalcOnLoad")) calcPr.append_attribute("fullCalcOnLoad");
+  calcPr.attribute("fullCalcOnLoad").set_value("1");
+
+  entry("[Content_Types].xml")->data = detail::serialize(contentTypes);
+  entry(workbookRelsPath)->data = detail::serialize(workbookRels);
+  entry(workbookPath)->data = detail::serialize(workbookDoc);
+
+  if (!calcChainPath.empty())
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const ZipEntry& e) { return e.name == calcChainPath; }),
+                  entries.end());
+  std::vector<const ZipEntry*> out;
+  // [Content_Types].xml first, as readers that stream the package expect.
+  out.push_back(entry("[Content_Types].xml"));
+  for (const auto& e : entries) {
+    if (e.name == "[Content_Types].xml") continue;
+    out.push_back(&e);
+  }
+  return out;
+}
+
+}  // namespace workbook

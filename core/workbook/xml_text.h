@@ -1,0 +1,23 @@
+#pragma once
+// XML parts of a package: parsing outside XML safely, writing, and the text escapes of cells.
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace workbook::detail {
+
+// Parses a part; throws VtError naming the part when it is not well-formed XML or carries a
+// DOCTYPE (entity declarations are never accepted from outside files).
+void parseXml(const std::string& data, pugi::xml_document& doc, const std::string& partName);
+std::string serialize(const pugi::xml_document& doc);
+
+// Cell text: characters XML cannot hold are written as _xHHHH_, and a literal "_xHHHH_" gets its
+// underscore escaped, so the text reads back the same.
+std::string encodeEscapes(const std::string& text);
+std::string decodeEscapes(const std::string& text);
+// The text of a shared string item or inline string: <t> or the <t> of its runs (not phonetics).
+std::string richText(pugi::xml_node item);
+
+extern const char* const kDefaultStyles;
+
+}  // namespace workbook::detail

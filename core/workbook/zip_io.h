@@ -1,0 +1,27 @@
+#pragma once
+// Reading a package (zip) with limits, as an outside file, and writing one.
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace workbook::detail {
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+};
+
+struct ZipLimits {
+  int maxEntries;
+  long long maxEntrySize;
+  long long maxTotalSize;
+};
+
+// All file entries in their stored order. Throws VtError (with what went wrong, in Russian) for
+// a file that is missing, not a zip, damaged, encrypted or over the limits.
+std::vector<ZipEntry> readZip(const QString& path, const ZipLimits& limits);
+
+// Writes the entries, deflated, to path (created or replaced). Throws VtError.
+void writeZip(const QString& path, const std::vector<const ZipEntry*>& entries, int level = 6);
+
+}  // namespace workbook::detail

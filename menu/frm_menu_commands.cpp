@@ -1,0 +1,17 @@
+#include "menu/frm_menu.h"
+
+#include "menu/export_card.h"
+#include "menu/export_menu.h"
+
+#include <QDateEdit>
+
+// The commands of the menu window that other modules provide (menu storage, removal, price
+// corrections, exports) are connected here, each with Set_Command(name, handler); a command
+// without a handler keeps its popup item or button disabled.
+void frmMenu::Install_Commands() {
+  Set_Command(QStringLiteral("Calc_Prev"), [this] { ::Calc_Prev(model(), trvMenu, dtpDate->date()); });
+  Set_Command(QStringLiteral("Calc_Prev_All"), [this] { ::Calc_Prev_All(model(), dtpDate->date()); });
+  Set_Command(QStringLiteral("Preview_Select_Menu"), [this] { ::Preview_Select_Menu(model(), trvMenu, dtpDate->date()); });
+  // The popup's dispatcher runs Button() after the whole-menu export.
+  Set_Command(QStringLiteral("Preview_All_Menu"), [this] { ::Preview_All_Menu(model(), trvMenu, dtpDate->date()); });
+}

@@ -1,0 +1,186 @@
+// The structure upgrade of the costing base and the costing register queries.
+#include "core/db/costing_base.h"
+#include "core/util/error.h"
+#include "tests/db/db_test_util.h"
+
+#include <sqlite3.h>
+
+using namespace dbtest;
+
+namespace {
+
+const QStringList kNewColumns = {"Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции",
+                                 "Дата_Утв",  "Дата_Сост",  "sOut",      "Хим_состав"};
+const QStringList kOldColumns = {"ID",      "Date",  "ID_Real", "NameMenu", "BaseName", "NameBl", "Out",
+                                 "Kol",     "KodProd", "Price", "Brutto",   "Netto",    "SN",     "FN"};
+
+QList<QStringList> schemaOf(const QString& path) {
+  return db_fixture::queryRows(path, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
+}
+
+class Structure : public Bases {};
+
+TEST_F(Structure, OlderBaseGetsTheColumnsAndTheRegister) {
+  make();
+  db_fixture::makeOlderCalcBase(calcPath());
+  connect();
+  ASSERT_FALSE(tbExistIn(Conn_Calc, Reestr_Table));
+  Check_Base_Struct();  // no dialog expected
+  EXPECT_EQ(columnNames(calcPath(), "Menu"), kOldColumns + kNewColumns);
+  const auto types = db_fixture::queryRows(calcPath(), "SELECT name, type FROM pragma_table_info('Menu') WHERE cid >= 14");
+  EXPECT_EQ(types, QList<QStringList>({{"Code_Dish", "TEXT"},
+                                       {"Реестр_Код", "INTEGER"},
+                                       {"Код_Карты", "INTEGER"},
+                                       {"Код_Калькуляции", "INTEGER"},
+                                       {"Дата_Утв", "TEXT"},
+                                       {"Дата_Сост", "TEXT"},
+                                       {"sOut", "TEXT"},
+                                       {"Хим_состав", "TEXT"}}));
+  EXPECT_EQ(columnNames(calcPath(), Reestr_Table),
+            QStringList({"Код", "Код_Карты", "Дата", "Имя_Карты", "Код_Калькуляции"}));
+  EXPECT_EQ(Current_Base, calcPath());
+  EXPECT_EQ(DB_Field_Names(), QStringList({"ID", "l1"})) << "the sale points are the record set";
+  EXPECT_EQ(Max_Kod_Karty(), 0);
+
+  // A second start changes nothing.
+  const auto before = schemaOf(calcPath());
+  Check_Base_Struct();
+  EXPECT_EQ(schemaOf(calcPath()), before);
+}
+
+TEST_F(Structure, UpToDateBaseIsLeftAlone) {
+  make();
+  const auto before = schemaOf(calcPath());
+  connect();
+  Check_Base_Struct();
+  EXPECT_EQ(schemaOf(calcPath()), before);
+}
+
+TEST_F(Structure, OnlyTheMissingColumnsAreAddedInOrder) {
+  make();
+  db_fixture::makeOlderCalcBase(calcPath());
+  db_fixture::execSql(calcPath(), "ALTER TABLE Menu ADD COLUMN sOut TEXT; ALTER TABLE Menu ADD COLUMN Code_Dish TEXT;");
+  connect();
+  Check_Base_Struct();
+  EXPECT_EQ(columnNames(calcPath(), "Menu"),
+            kOldColumns + QStringList({"sOut", "Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции", "Дата_Утв",
+                                       "Дата_Сост", "Хим_состав"}));
+}
+
+TEST_F(Structure, MissingMenuTableIsReportedOnce) {
+  make("DROP TABLE Menu;");
+  connect();
+  const QString text = expectLayerMessage([] { Check_Base_Struct(); });
+  EXPECT_TRUE(text.contains("no such table")) << text.toStdString();
+  EXPECT_TRUE(tbExistIn(Conn_Calc, Reestr_Table));
+}
+
+TEST_F(Structure, TableInUseGivesTheExclusiveAccessReport) {
+  make();
+  db_fixture::makeOlderCalcBase(calcPath());
+  connect();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(calcPath().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  DB_Select(Conn_Calc);
+  const auto shown = expectMessages(2, [] { Create_New_Fields("sOut", "Menu", Field_Type::Text, false); });
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text,
+            "Не удалось получить монопольный доступ к базе!\rЗакройте все программы, использующие базы программы и "
+            "повторите попытку\r\r\rКод: 0");
+  EXPECT_EQ(shown[0].title, "Велтаро");
+  EXPECT_TRUE(shown[1].text.startsWith("Ошибка выполнения функции\r")) << shown[1].text.toStdString();
+  EXPECT_TRUE(shown[1].text.endsWith("\rРабота_с_БД_Новая\rCreate_New_Fields\rКод: 0"));
+  EXPECT_FALSE(columnNames(calcPath(), "Menu").contains("sOut"));
+}
+
+TEST_F(Structure, FailuresOfFieldAndTableCreationAreReported) {
+  make();
+  connect();
+  DB_Select(Conn_Calc);
+  // A column that exists already: the engine's error; the column is there, so one report.
+  const auto dup = expectMessages(1, [] { Create_New_Fields("sOut", "Menu", Field_Type::Text, false); });
+  EXPECT_TRUE(dup[0].text.contains("duplicate column name")) << dup[0].text.toStdString();
+  // A table that does not exist: every step reports.
+  expectMessages(3, [] { Create_New_Fields("x", "NoTable", Field_Type::Long, false); });
+  // The register exists already.
+  const auto reg = expectMessages(1, [] { Create_Table_Reg(); });
+  EXPECT_TRUE(reg[0].text.contains("already exists")) << reg[0].text.toStdString();
+  EXPECT_TRUE(reg[0].text.endsWith("\rРабота_с_БД_Новая\rCreate_Table_Reg\rКод: 1")) << reg[0].text.toStdString();
+  // A name with a quote is one column, not SQL.
+  Create_New_Fields("a\"b", "Menu", Field_Type::None, true);
+  EXPECT_TRUE(columnNames(calcPath(), "Menu").contains("a\"b"));
+}
+
+class Register : public Bases {
+ protected:
+  void SetUp() override {
+    Bases::SetUp();
+    make(R"(
+INSERT INTO "Реестр_Калькуляций" ("Код_Карты","Дата","Имя_Карты","Код_Калькуляции") VALUES
+  (3, '2024-03-01T10:00:00', 'Борщ', 2),
+  (7, '2024-01-05T09:00:00', 'Д''Артаньян', 1),
+  (3, '2024-02-01T10:00:00', 'Борщ', 1),
+  (5, '2024-01-01T08:00:00', 'Каша', 1);
+)");
+    connect();
+  }
+  QStringList column(const QString& name) {
+    QStringList out;
+    for (int i = 0, n = DB_Count(); i < n; ++i, DB_MoveNext()) out << DB_Field(name).toText();
+    return out;
+  }
+};
+
+TEST_F(Register, OpenReestrSelectsAndOrders) {
+  DB_Select(Conn_Prod);
+  Open_Reestr("", false);
+  EXPECT_EQ(Current_Base, calcPath());
+  EXPECT_EQ(column("Код"), QStringList({"1", "2", "3", "4"}));
+  Open_Reestr("", true);
+  EXPECT_EQ(column("Код"), QStringList({"4", "2", "3", "1"}));
+  Open_Reestr("Борщ", false);
+  EXPECT_EQ(column("Код"), QStringList({"1", "3"}));
+  Open_Reestr("Борщ", true);
+  EXPECT_EQ(column("Код_Калькуляции"), QStringList({"1", "2"}));
+  Open_Reestr("Д'Артаньян", true);
+  EXPECT_EQ(column("Код_Карты"), QStringList({"7"}));
+  Open_Reestr("Щи", true);
+  EXPECT_EQ(Current_Position, -1);
+  EXPECT_EQ(DB_Count(), 0);
+  Open_Reestr("' OR 1=1 --", false);
+  EXPECT_EQ(DB_Count(), 0);
+}
+
+TEST_F(Register, MaxCardNumber) {
+  EXPECT_EQ(Max_Kod_Karty(), 7);
+  DB_Exec("DELETE FROM \"Реестр_Калькуляций\"");
+  DB_Exec("INSERT INTO \"Реестр_Калькуляций\" (\"Имя_Карты\") VALUES ('без номера')");
+  EXPECT_EQ(Max_Kod_Karty(), 0);
+  DB_Exec("DROP TABLE \"Реестр_Калькуляций\"");
+  expectLayerMessage([] { EXPECT_THROW(Max_Kod_Karty(), VtError); });
+}
+
+TEST_F(Register, NewRowIsReachedByMoveLastAndCodesAreNeverReused) {
+  // The card number first: Max_Kod_Karty replaces the record set of connection 1.
+  const int32_t card = Max_Kod_Karty() + 1;
+  Open_Reestr("", false);
+  DB_AddNew();
+  DB_Set_Field("Имя_Карты", "Щи");
+  DB_Set_Field("Код_Карты", card);
+  DB_Update();
+  DB_MoveLast();
+  EXPECT_EQ(DB_Field("Код").toInt32(), 5);
+  EXPECT_EQ(DB_Field("Код_Карты").toInt32(), 8);
+  DB_Delete();
+  Open_Reestr("", false);
+  DB_AddNew();
+  DB_Set_Field("Имя_Карты", "Уха");
+  DB_Update();
+  DB_MoveLast();
+  EXPECT_EQ(DB_Field("Код").toInt32(), 6);
+}
+
+}  // namespace

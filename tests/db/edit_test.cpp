@@ -1,0 +1,190 @@
+// Editing, adding and deleting through the current record set.
+#include "core/util/error.h"
+#include "tests/db/db_test_util.h"
+
+using namespace dbtest;
+
+namespace {
+
+class Edit : public Bases {
+ protected:
+  void SetUp() override {
+    Bases::SetUp();
+    make(R"(
+INSERT INTO dt103 (l1) VALUES ('Столовая №1'), ('Кафе'), ('Буфет'), ('Бар'), ('Ресторан');
+INSERT INTO dt102 (KodProd, ID_Sel, Price, Nac, "Date") VALUES (1, 1, 10, 5, '01.02.2024');
+)");
+    connect();
+    DB_Select(Conn_Calc);
+  }
+  QList<QStringList> rows(const QString& sql) { return db_fixture::queryRows(calcPath(), sql); }
+};
+
+TEST_F(Edit, EditWritesTheFileAndTheRecordSet) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103 ORDER BY l1"));
+  DB_Move(3, 1);
+  ASSERT_EQ(DB_Field("l1").toText(), "Кафе");
+  DB_Edit();
+  DB_Set_Field("l1", "Кафе \"Д'Артаньян\"");
+  EXPECT_EQ(DB_Field("l1").toText(), "Кафе \"Д'Артаньян\"") << "the edit buffer";
+  DB_Update();
+  EXPECT_EQ(DB_RecNo(), 3);
+  EXPECT_EQ(DB_Count(), 5);
+  EXPECT_EQ(DB_Field("l1").toText(), "Кафе \"Д'Артаньян\"");
+  EXPECT_EQ(rows("SELECT l1 FROM dt103 WHERE ID = 2"), QList<QStringList>({{"Кафе \"Д'Артаньян\""}}));
+  EXPECT_EQ(rows("SELECT count(*) FROM dt103")[0][0], "5");
+
+  // A move drops an edit that was not stored.
+  DB_Edit();
+  DB_Set_Field("l1", "потеряно");
+  DB_MoveFirst();
+  EXPECT_THROW(DB_Update(), VtError);
+  EXPECT_EQ(rows("SELECT count(*) FROM dt103 WHERE l1 = 'потеряно'")[0][0], "0");
+}
+
+TEST_F(Edit, AddedRowIsLastWithItsNewKey) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103"));
+  DB_MoveNext();
+  DB_AddNew();
+  DB_Set_Field("l1", "Новая точка");
+  DB_Update();
+  EXPECT_EQ(DB_RecNo(), 2) << "the record current before the add";
+  EXPECT_EQ(DB_Count(), 6);
+  DB_MoveLast();
+  EXPECT_EQ(DB_Field("l1").toText(), "Новая точка");
+  EXPECT_EQ(DB_Field("ID").toInt32(), 6);
+  EXPECT_EQ(rows("SELECT ID, l1 FROM dt103 WHERE ID = 6"), QList<QStringList>({{"6", "Новая точка"}}));
+}
+
+TEST_F(Edit, AddToAnEmptyRecordSetIsReachedByMoveLast) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt101"));
+  ASSERT_EQ(DB_Count(), 0);
+  DB_AddNew();
+  DB_Set_Field("l1", "Поставщик");
+  DB_Update();
+  EXPECT_EQ(DB_Count(), 0) << "the last position seen is still -1";
+  DB_MoveLast();
+  EXPECT_EQ(DB_Count(), 1);
+  EXPECT_EQ(DB_Field("l1").toText(), "Поставщик");
+  EXPECT_EQ(DB_Field("ID").toInt32(), 1);
+  // A column's default shows once the row is stored.
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt102 WHERE 0"));
+  DB_AddNew();
+  DB_Update();
+  DB_MoveLast();
+  EXPECT_EQ(DB_Field("EdI").toInt32(), 2);
+}
+
+TEST_F(Edit, FieldWriteErrorsAreReportedAndTheRestIsStored) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt102"));
+  DB_AddNew();
+  const auto shown = expectMessages(2, [] {
+    DB_Set_Field("KodProd", 7);
+    DB_Set_Field("Нет", 5);
+    DB_Set_Field("Price", "abc");
+    DB_Set_Field("Nac", "12,5");
+  });
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, "Ошибка записи значения в ячейку: Нет\rзначение: 5\r\r\rКод: 0");
+  EXPECT_EQ(shown[0].title, "Велтаро");
+  EXPECT_EQ(shown[0].icon, dlg::Icon::Critical);
+  EXPECT_TRUE(shown[1].text.startsWith("Ошибка записи значения в ячейку: Price\rзначение: abc"));
+  DB_Update();
+  EXPECT_EQ(rows("SELECT KodProd, Price IS NULL, Nac, typeof(Nac) FROM dt102 WHERE ID = 2"),
+            QList<QStringList>({{"7", "1", "12.5", "real"}}));
+
+  // A Null value: nothing after the colon.
+  DB_MoveLast();
+  DB_Edit();
+  const auto nul = expectMessages(1, [] { DB_Set_Field("Нет", Variant::null()); });
+  EXPECT_TRUE(nul[0].text.startsWith("Ошибка записи значения в ячейку: Нет\rзначение: \r"));
+  // Without Edit or AddNew the write is refused and reported.
+  DB_Update();
+  expectMessages(1, [] { DB_Set_Field("Nac", 1); });
+}
+
+TEST_F(Edit, ValuesFollowTheColumnType) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt102"));
+  DB_Edit();
+  DB_Set_Field("ID_Real", 2.5);    // a whole-number column rounds half to even
+  DB_Set_Field("KodProd", "3,5");  // a number typed as text
+  DB_Set_Field("Price", "");       // an empty text in a number column is no value
+  DB_Set_Field("Date", 12);        // a text column keeps the number's text
+  DB_Update();
+  EXPECT_EQ(rows("SELECT ID_Real, KodProd, Price IS NULL, \"Date\", typeof(\"Date\") FROM dt102"),
+            QList<QStringList>({{"2", "4", "1", "12", "text"}}));
+  EXPECT_EQ(DB_Field("KodProd").numberRef(), 4);
+  EXPECT_TRUE(DB_Field("Price").isNull());
+  EXPECT_EQ(DB_Field("Date").toText(), "12");
+}
+
+TEST_F(Edit, DeleteRemovesTheRowAndTheNextMoveGoesOn) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103"));
+  DB_Move(2, 1);
+  DB_Delete();
+  EXPECT_THROW(DB_Field("l1"), VtError) << "a deleted record";
+  EXPECT_EQ(DB_Count(), 4);
+  DB_MoveNext();
+  EXPECT_EQ(DB_Field("l1").toText(), "Буфет");
+  EXPECT_EQ(DB_RecNo(), 2);
+  DB_Delete();
+  DB_MovePrevious();
+  EXPECT_EQ(DB_Field("l1").toText(), "Столовая №1");
+  DB_MoveLast();
+  DB_Delete();
+  DB_MoveNext();
+  EXPECT_EQ(DB_RecNo(), 0) << "beyond the last";
+  EXPECT_EQ(rows("SELECT l1 FROM dt103 ORDER BY ID"), QList<QStringList>({{"Столовая №1"}, {"Бар"}}));
+  DB_MoveFirst();
+  DB_Delete();
+  DB_MoveFirst();
+  DB_Delete();
+  EXPECT_EQ(DB_Count(), 0);
+  EXPECT_THROW(DB_Delete(), VtError);
+}
+
+TEST_F(Edit, DeletingInALoopKeepsTheOthers) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103"));
+  for (int i = 0, n = DB_Count(); i < n; ++i) {
+    if (DB_Field("l1").toText().startsWith("Б")) DB_Delete();
+    DB_MoveNext();
+  }
+  EXPECT_EQ(rows("SELECT l1 FROM dt103 ORDER BY ID"), QList<QStringList>({{"Столовая №1"}, {"Кафе"}, {"Ресторан"}}));
+}
+
+TEST_F(Edit, ReadOnlyRecordSetsRefuseChanges) {
+  for (const char* sql : {"SELECT COUNT(*) FROM dt103", "SELECT l1, COUNT(*) FROM dt103 GROUP BY l1",
+                          "SELECT a.l1 FROM dt103 a JOIN dt102 b ON b.ID_Sel = a.ID", "SELECT DISTINCT l1 FROM dt103",
+                          "SELECT l1 || '!' AS x FROM dt103"}) {
+    ASSERT_TRUE(DB_Query(sql)) << sql;
+    EXPECT_THROW(DB_Edit(), VtError) << sql;
+    EXPECT_THROW(DB_AddNew(), VtError) << sql;
+    EXPECT_THROW(DB_Delete(), VtError) << sql;
+  }
+  EXPECT_THROW(DB_Update(), VtError) << "no Edit or AddNew";
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103 WHERE 0"));
+  EXPECT_THROW(DB_Edit(), VtError) << "no current record";
+}
+
+TEST_F(Edit, UpdateThatBreaksARuleGoesToTheCaller) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt105"));
+  const int before = DB_Count();
+  DB_AddNew();
+  DB_Set_Field("Pref", "шт");
+  DB_Update();
+  DB_AddNew();
+  DB_Set_Field("Pref", "шт");
+  EXPECT_THROW(DB_Update(), VtError) << "Pref is unique";
+  DB_MoveLast();
+  EXPECT_EQ(DB_Count(), before + 1);
+}
+
+TEST_F(Edit, RowDeletedBehindTheRecordSet) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103"));
+  DB_Exec("DELETE FROM dt103 WHERE ID = 1");
+  DB_Edit();
+  DB_Set_Field("l1", "x");
+  EXPECT_THROW(DB_Update(), VtError);
+}
+
+}  // namespace

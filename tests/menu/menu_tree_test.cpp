@@ -1,0 +1,170 @@
+#include "core/model/menu_model.h"
+#include "core/util/dialogs.h"
+#include "core/util/error.h"
+#include "menu/menu_tree.h"
+#include "menu/node_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+
+namespace {
+
+// A dish entry in variant v with an instance whose lines carry the base name and costs.
+void addDish(Menu_Model& m, int v, const QString& name, const QString& base, std::vector<double> costs,
+             const QString& out = QStringLiteral("150/50")) {
+  auto entry = m.Add_Dish_Entry(v, name, out);
+  auto lines = m.Dish_Instances(entry->ID.toInt());
+  int j = 0;
+  for (double cost : costs) {
+    auto l = lines->Add()->clsProds();
+    l->FullName = name + QStringLiteral(" продукт ") + QString::number(++j);
+    l->ID = base;
+    l->En = cost;
+    l->Brutto = 12.5;
+  }
+}
+
+QStringList childKeys(const QTreeWidgetItem* node) {
+  QStringList keys;
+  for (int i = 0; i < node->childCount(); ++i) keys << Node_Key(node->child(i));
+  return keys;
+}
+
+class MenuTree : public ::testing::Test {
+ protected:
+  void SetUp() override { model.Clear_Menu(QStringList{QStringLiteral("Завтрак"), QStringLiteral("Обед")}); }
+  Menu_Model model;
+  Menu_Tree_State state;
+  QTreeWidget tree;
+};
+
+TEST_F(MenuTree, EmptyMenuShowsOneNodePerVariant) {
+  Generate_Tree_Menu(&tree, model, state);
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(Node_Key(tree.topLevelItem(0)), "mmn0001");
+  EXPECT_EQ(tree.topLevelItem(1)->text(0), "Обед");
+  EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+  EXPECT_TRUE(state.Newest_Dish_Key.isEmpty());
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+TEST_F(MenuTree, DishesGroupUnderOneSectionPerBaseInEntryOrder) {
+  addDish(model, 1, "А1", "База А", {10});
+  addDish(model, 1, "А2", "База А", {20});
+  addDish(model, 1, "Б1", "База Б", {5.5, 0.25});
+  addDish(model, 1, "А3", "База А", {1});
+  addDish(model, 2, "А4", "База А", {2});
+  Generate_Tree_Menu(&tree, model, state);
+  QTreeWidgetItem* v1 = tree.topLevelItem(0);
+  ASSERT_EQ(v1->childCount(), 2);
+  EXPECT_EQ(Node_Key(v1->child(0)), "smn00010001");
+  EXPECT_EQ(v1->child(0)->text(0), "База А");
+  EXPECT_EQ(childKeys(v1->child(0)), (QStringList{"blu00010001", "blu00010002", "blu00010004"}));
+  EXPECT_EQ(Node_Key(v1->child(1)), "smn00010002");
+  EXPECT_EQ(childKeys(v1->child(1)), QStringList{"blu00010003"});
+  // Each variant numbers its own sections.
+  QTreeWidgetItem* v2 = tree.topLevelItem(1);
+  ASSERT_EQ(v2->childCount(), 1);
+  EXPECT_EQ(Node_Key(v2->child(0)), "smn00020001");
+  EXPECT_EQ(childKeys(v2->child(0)), QStringList{"blu00020005"});
+
+  QTreeWidgetItem* b1 = v1->child(1)->child(0);
+  EXPECT_EQ(b1->text(0), "Б1 [5,75] [150/50]");
+  EXPECT_EQ(childKeys(b1), (QStringList{"pro00030001", "pro00030002"}));
+  EXPECT_EQ(b1->child(1)->text(0), "Б1 продукт 2   [0,250]   [12,500]");
+  EXPECT_EQ(state.Newest_Dish_Key, "blu00020005");
+}
+
+TEST_F(MenuTree, KeysOfHighInstanceNumbers) {
+  for (int i = 1; i <= 11; ++i) addDish(model, 1, QStringLiteral("Б%1").arg(i), "База", {1});
+  addDish(model, 2, "Двенадцатый", "База", {1, 2});
+  Generate_Tree_Menu(&tree, model, state);
+  QTreeWidgetItem* dish = tree.topLevelItem(1)->child(0)->child(0);
+  EXPECT_EQ(Node_Key(dish), "blu00020012");
+  EXPECT_EQ(Node_Key(dish->child(1)), "pro00120002");
+  EXPECT_EQ(FIndex(Node_Key(dish)), 2);
+  EXPECT_EQ(SIndex(Node_Key(dish)), 12);
+  EXPECT_EQ(GetIndexByKey("blu00020012", &tree), GetIndexByKey("smn00020001", &tree) + 1);
+  EXPECT_EQ(GetIndexByKey("nothing", &tree), -1);
+}
+
+TEST_F(MenuTree, DishWithoutLinesIsReportedAndHasNoChildren) {
+  model.Add_Dish_Entry(1, "Пустышка", "100");
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  Generate_Tree_Menu(&tree, model, state);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, "В рецептуре: Пустышка нет продуктов!\r\r\rКод: 0");
+  QTreeWidgetItem* section = tree.topLevelItem(0)->child(0);
+  ASSERT_EQ(section->childCount(), 1);
+  EXPECT_EQ(section->child(0)->childCount(), 0);
+}
+
+TEST_F(MenuTree, ExpansionFollowsTheKeysAcrossRebuilds) {
+  addDish(model, 1, "А1", "База А", {1});
+  addDish(model, 2, "Б1", "База Б", {1});
+  Generate_Tree_Menu(&tree, model, state);
+  QObject::connect(&tree, &QTreeWidget::itemExpanded, [&](QTreeWidgetItem* n) { state.Record_Expand(Node_Key(n), true); });
+  QObject::connect(&tree, &QTreeWidget::itemCollapsed, [&](QTreeWidgetItem* n) { state.Record_Expand(Node_Key(n), false); });
+  tree.topLevelItem(0)->setExpanded(true);
+  tree.topLevelItem(0)->child(0)->setExpanded(true);
+  tree.topLevelItem(1)->setExpanded(true);
+  tree.topLevelItem(1)->setExpanded(false);
+
+  addDish(model, 1, "А2", "База А", {1});
+  Generate_Tree_Menu(&tree, model, state);
+  EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+  EXPECT_TRUE(tree.topLevelItem(0)->child(0)->isExpanded());
+  EXPECT_FALSE(tree.topLevelItem(0)->child(0)->child(0)->isExpanded());
+  EXPECT_FALSE(tree.topLevelItem(1)->isExpanded());
+  EXPECT_EQ(state.Newest_Dish_Key, "blu00010003");
+  // Rebuilding records nothing of its own.
+  EXPECT_EQ(state.Expand_State().size(), 4u);
+
+  state.Reset_Expand();
+  Generate_Tree_Menu(&tree, model, state);
+  EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+}
+
+TEST_F(MenuTree, NewestDishIsForgottenWhenTheMenuEmpties) {
+  addDish(model, 1, "А1", "База А", {1});
+  Generate_Tree_Menu(&tree, model, state);
+  EXPECT_EQ(state.Newest_Dish_Key, "blu00010001");
+  model.Clear_Menu(QStringList{QStringLiteral("Завтрак")});
+  Generate_Tree_Menu(&tree, model, state);
+  EXPECT_TRUE(state.Newest_Dish_Key.isEmpty());
+}
+
+TEST(NodeKeys, KindTestsReadTheExactPrefix) {
+  QTreeWidgetItem node;
+  struct Case {
+    const char* key;
+    bool pro, smn, mbl, mmn, blu, bbl;
+  };
+  const Case cases[] = {{"pro000100020003", true, false, false, false, false, false},
+                        {"PRO0001", false, false, false, false, false, false},
+                        {"smn00010002", false, true, false, false, false, false},
+                        {"mbl0001", false, false, true, false, false, false},
+                        {"mmn0003", false, false, false, true, false, false},
+                        {"blu00010002", false, false, false, false, true, false},
+                        {"bbl00010002", false, false, false, false, false, true},
+                        {"pr", false, false, false, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Set_Node_Key(&node, QString::fromUtf8(c.key));
+    EXPECT_EQ(isPro(&node), c.pro);
+    EXPECT_EQ(isSMenu(&node), c.smn);
+    EXPECT_EQ(isMBase(&node), c.mbl);
+    EXPECT_EQ(isMMenu(&node), c.mmn);
+    EXPECT_EQ(isBl(&node), c.blu);
+    EXPECT_EQ(isBB(&node), c.bbl);
+  }
+  EXPECT_TRUE(isBl(nullptr));  // no node at all counts as a dish
+  Set_Node_Key(&node, "pro000300010002");
+  EXPECT_EQ(FIndex(Node_Key(&node)), 3);
+  EXPECT_EQ(SIndex(Node_Key(&node)), 2);
+  EXPECT_DOUBLE_EQ(ShowNuimB(&node), 300010002.0);
+  EXPECT_THROW(FIndex("bluxxxx0001"), VtError);
+}
+
+}  // namespace

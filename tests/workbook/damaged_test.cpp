@@ -1,0 +1,170 @@
+// Templates are outside files: damaged, foreign or hostile ones give a clear error, never a crash.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+
+#include "core/util/error.h"
+#include "core/workbook/workbook.h"
+#include "tests/support/test_env.h"
+#include "tests/workbook/wb_support.h"
+
+using workbook::Workbook;
+
+namespace {
+
+class DamagedTemplate : public wbtest::WorkbookTest {
+ protected:
+  // Opening must fail with the layer's message naming the file.
+  void expectRefused(const QString& path, const QString& reasonPart = QString()) {
+    try {
+      Workbook::fromTemplate(path);
+      ADD_FAILURE() << "opened: " << path.toStdString();
+    } catch (const VtError& e) {
+      EXPECT_TRUE(e.description().startsWith(QStringLiteral("Не удалось открыть шаблон "))) << e.description().toStdString();
+      EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+      if (!reasonPart.isEmpty()) {
+        EXPECT_TRUE(e.description().contains(reasonPart)) << e.description().toStdString();
+      }
+    }
+  }
+  QString writeFile(const QString& name, const QByteArray& bytes) {
+    QString path = testing_env::tempDir() + u'/' + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  // calc.xltx with one change to its parts.
+  QString variant(const QString& name, const std::function<void(std::map<std::string, QByteArray>&)>& change) {
+    auto parts = wbtest::zipEntries(wbtest::templatePath(QStringLiteral("calc.xltx")));
+    change(parts);
+    QString path = testing_env::tempDir() + u'/' + name;
+    wbtest::writeZip(path, parts);
+    return path;
+  }
+};
+
+const char kBomb[] =
+    "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">"
+    "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">"
+    "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+    "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lol3;</t></is></c></row></sheetData></worksheet>";
+
+}  // namespace
+
+TEST_F(DamagedTemplate, FilesThatAreNoTemplateAtAll) {
+  QFile tpl(wbtest::templatePath(QStringLiteral("calc.xltx")));
+  ASSERT_TRUE(tpl.open(QIODevice::ReadOnly));
+  const QByteArray good = tpl.readAll();
+  expectRefused(testing_env::tempDir() + QStringLiteral("/нет.xltx"), QStringLiteral("не найден"));
+  expectRefused(testing_env::tempDir());  // a folder
+  expectRefused(writeFile(QStringLiteral("empty.xltx"), {}));
+  expectRefused(writeFile(QStringLiteral("text.xltx"), "это не книга, а текст"));
+  expectRefused(writeFile(QStringLiteral("half.xltx"), good.left(good.size() / 2)));
+  expectRefused(writeFile(QStringLiteral("tail.xltx"), good.left(good.size() - 10)));
+  QByteArray flipped = good;
+  for (int i = 100; i < 400; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+  expectRefused(writeFile(QStringLiteral("flipped.xltx"), flipped));
+}
+
+TEST_F(DamagedTemplate, PackagesWithMissingOrBrokenParts) {
+  struct Case {
+    const char* name;
+    std::function<void(std::map<std::string, QByteArray>&)> change;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"nosheet", [](auto& p) { p.erase("xl/worksheets/sheet1.xml"); }, "нет листа"},
+      {"noworkbook", [](auto& p) { p.erase("xl/workbook.xml"); }, nullptr},
+      {"notypes", [](auto& p) { p.erase("[Content_Types].xml"); }, nullptr},
+      {"nosheets", [](auto& p) { p["xl/workbook.xml"].replace("<sheet ", "<notasheet "); }, "нет листов"},
+      {"badxml", [](auto& p) { p["xl/styles.xml"].replace("</fonts>", "</font>"); }, "styles.xml"},
+      {"bomb", [](auto& p) { p["xl/worksheets/sheet1.xml"] = kBomb; }, "DOCTYPE"},
+      {"doctype-types",
+       [](auto& p) { p["[Content_Types].xml"].replace("?>", "?><!DOCTYPE Types SYSTEM \"file:///etc/passwd\">"); },
+       "DOCTYPE"},
+      {"macros",
+       [](auto& p) {
+         p["[Content_Types].xml"].replace("spreadsheetml.template.main+xml", "ms-excel.template.macroEnabled.main+xml");
+       },
+       "макрос"},
+      {"foreign",
+       [](auto& p) {
+         p["[Content_Types].xml"].replace("spreadsheetml.template.main+xml",
+                                          "wordprocessingml.document.main+xml");
+       },
+       nullptr},
+      {"rows-out-of-order",
+       [](auto& p) { p["xl/worksheets/sheet1.xml"].replace("<row r=\"2\"", "<row r=\"1\""); },
+       "строки"},
+      {"cell-in-wrong-row", [](auto& p) { p["xl/worksheets/sheet1.xml"].replace("r=\"D1\"", "r=\"D9\""); }, "ячейки"},
+      {"missing-string",
+       [](auto& p) { p["xl/worksheets/sheet1.xml"].replace("<v>0</v>", "<v>999</v>"); }, "отсутствующую строку"},
+      {"escape-out", [](auto& p) {
+         p["xl/_rels/workbook.xml.rels"].replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../../etc/passwd\"");
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectRefused(variant(QString::fromLatin1(c.name) + QStringLiteral(".xltx"), c.change),
+                  c.reason ? QString::fromUtf8(c.reason) : QString());
+  }
+}
+
+TEST_F(DamagedTemplate, LimitsOnEntriesAndUnpackedSize) {
+  // a part that unpacks far beyond its packed size
+  QString bomb = variant(QStringLiteral("zeros.xltx"), [](auto& p) { p["xl/media/zeros.bin"] = QByteArray(4 << 20, '\0'); });
+  QString many = variant(QStringLiteral("many.xltx"), [](auto& p) {
+    for (int i = 0; i < 40; ++i) p["extra/part" + std::to_string(i) + ".xml"] = "<x/>";
+  });
+  // within the default limits both open
+  EXPECT_NO_THROW(Workbook::fromTemplate(bomb));
+  EXPECT_NO_THROW(Workbook::fromTemplate(many));
+
+  workbook::ReadLimits tight;
+  tight.maxEntrySize = 1 << 20;
+  workbook::setReadLimits(tight);
+  expectRefused(bomb, QStringLiteral("слишком велика"));
+  tight = workbook::ReadLimits();
+  tight.maxEntries = 30;
+  workbook::setReadLimits(tight);
+  expectRefused(many, QStringLiteral("слишком много"));
+  tight = workbook::ReadLimits();
+  tight.maxTotalSize = 2 << 20;
+  workbook::setReadLimits(tight);
+  expectRefused(bomb, QStringLiteral("слишком велик"));
+}
+
+TEST_F(DamagedTemplate, OddButValidPartsStillOpen) {
+  // no styles part, a row and cells without positions
+  // a sheet whose cells name formats the package does not hold
+  expectRefused(variant(QStringLiteral("lost-styles.xltx"), [](auto& p) { p.erase("xl/styles.xml"); }),
+                QStringLiteral("отсутствующий формат"));
+
+  QString noStyles = variant(QStringLiteral("nostyles.xltx"), [](auto& p) {
+    p.erase("xl/styles.xml");
+    QString sheet = QString::fromUtf8(p["xl/worksheets/sheet1.xml"]);
+    sheet.remove(QRegularExpression(QStringLiteral(" (s|style)=\"\\d+\"")));
+    p["xl/worksheets/sheet1.xml"] = sheet.toUtf8();
+    p["xl/worksheets/sheet1.xml"].replace("<sheetData>",
+                                          "<sheetData><row><c t=\"inlineStr\"><is><t>первая</t></is></c><c><v>5</v></c></row>");
+    QByteArray& s = p["xl/worksheets/sheet1.xml"];
+    for (int r = 7; r >= 1; --r)
+      s.replace(QStringLiteral("<row r=\"%1\"").arg(r).toLatin1(), QStringLiteral("<row r=\"%1\"").arg(r + 1).toLatin1());
+    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M"})
+      for (int r = 7; r >= 1; --r)
+        s.replace(QStringLiteral("r=\"%1%2\"").arg(QString::fromLatin1(col)).arg(r).toLatin1(),
+                  QStringLiteral("r=\"%1%2\"").arg(QString::fromLatin1(col)).arg(r + 1).toLatin1());
+  });
+  auto wb = Workbook::fromTemplate(noStyles);
+  EXPECT_EQ(wb->cell("A1").text(), QStringLiteral("первая"));
+  EXPECT_EQ(wb->cell("A5").text(), QStringLiteral("Наименование блюда:"));
+  EXPECT_EQ(wb->cell("B1").number(), 5);
+  wb->cell("C1").setBold(true);
+  const QString out = wb->saveToOutput();
+  QJsonObject sheet = wbtest::readWithOpenpyxl(out);
+  EXPECT_TRUE(wbtest::cellOf(sheet, "C1")["bold"].toBool());
+}

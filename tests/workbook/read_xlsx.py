@@ -1,0 +1,46 @@
+# Reads a workbook with openpyxl (an independent reader) and prints what the tests compare:
+# every cell of the active sheet with its value, cached value, font, borders and number format,
+# the column widths, the sheet name.
+import json
+import sys
+import zipfile
+
+import openpyxl
+
+
+def side(s):
+    return s.style if s is not None and s.style else None
+
+
+def main(path):
+    assert zipfile.ZipFile(path).testzip() is None
+    wb = openpyxl.load_workbook(path)
+    cached = openpyxl.load_workbook(path, data_only=True)
+    ws, wc = wb.active, cached.active
+    cells = {}
+    for row in ws.iter_rows():
+        for c in row:
+            b = c.border
+            entry = {
+                "value": c.value if not hasattr(c.value, "isoformat") else c.value.isoformat(),
+                "type": c.data_type,
+                "cached": wc[c.coordinate].value,
+                "bold": bool(c.font.b),
+                "italic": bool(c.font.i),
+                "size": c.font.sz,
+                "format": c.number_format,
+                "halign": c.alignment.horizontal,
+                "left": side(b.left), "right": side(b.right), "top": side(b.top), "bottom": side(b.bottom),
+                "autoColor": [bool(s.color is not None and s.color.auto) for s in (b.left, b.right, b.top, b.bottom)
+                              if s is not None and s.style],
+            }
+            if c.value is None and not any(entry[k] for k in ("left", "right", "top", "bottom")) \
+                    and not entry["bold"] and not entry["italic"] and entry["format"] == "General":
+                continue
+            cells[c.coordinate] = entry
+    widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
+    print(json.dumps({"title": ws.title, "cells": cells, "widths": widths,
+                      "merged": sorted(str(r) for r in ws.merged_cells.ranges)}, ensure_ascii=False))
+
+
+main(sys.argv[1])

@@ -1,0 +1,240 @@
+// A blank workbook written with every cell operation, saved, and read back by the layer and by
+// openpyxl; the output folder and file naming.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QStandardPaths>
+#include <cmath>
+#include <limits>
+
+#include "core/util/error.h"
+#include "core/workbook/workbook.h"
+#include "tests/support/test_env.h"
+#include "tests/workbook/wb_support.h"
+
+using workbook::Line;
+using workbook::Workbook;
+using wbtest::cellOf;
+
+namespace {
+
+class BlankWorkbook : public wbtest::WorkbookTest {};
+
+// Everything a blank sheet gets in the test below.
+void fill(Workbook& wb) {
+  wb.cell("A1").setText(QStringLiteral("Код продукта"));
+  wb.cell("a1").setBold(true);
+  wb.cell(2, 1).setText(QStringLiteral("курсив"));
+  wb.cell(2, "A").setItalic(true);
+  wb.cell("$A$3").setText(QStringLiteral("мельче"));
+  wb.cell("A3").growFontSize(-2);
+  wb.cell("A4").setText(QStringLiteral("не жирный"));
+  wb.cell("A4").setBold(true);
+  wb.cell("A4").setBold(false);
+
+  // texts that look like numbers or dates stay texts
+  wb.cell("B1").setText(QStringLiteral("0012"));
+  wb.cell("B2").setText(QStringLiteral("01.02.2024"));
+  wb.cell("B3").setText(QStringLiteral("150/50"));
+  wb.cell("B4").setText(QStringLiteral("  края  "));
+  wb.cell("B5").setText(QString::fromUtf8("a\x01" "b_x0041_\r\nc"));
+  wb.cell("B6").setValue(Variant(QStringLiteral("=1+1")));  // a text, not a formula
+
+  wb.cell("C1").setNumber(0.1 + 0.2);
+  wb.cell("C2").setNumber(-1e-300);
+  wb.cell("C3").setValue(Variant(123456789012345678.0));
+  wb.cell("C4").setNumber(5);
+  wb.cell("C4").setValue(Variant());  // emptied again
+
+  wb.cell("E2").setNumber(10);
+  wb.cell("D1").setFormula(QStringLiteral("=C1*2"));
+  wb.cell("D2").setFormulaR1C1(QStringLiteral("=RC[-1]*(100+RC[1])/100"));  // C2 is tiny: about 0
+  wb.cell("D3").setFormula(QStringLiteral("=\"2/3\""));
+  wb.cell("D4").setFormula(QStringLiteral("SUM(C1:C3)"));
+  wb.cell("D5").setFormula(QStringLiteral("=D4-C3"));  // uses another formula's result
+  wb.cell("D6").setFormula(QStringLiteral("=1/C4"));   // C4 is empty: a division by zero
+
+  wb.setColumnWidth(2, 30);
+  wb.setColumnNumberFormat(3, QStringLiteral("0.000"));
+  wb.cell("C7").setNumber(2.5);  // written after the column got its format
+
+  wb.borderAround(wb.range(QStringLiteral("F10:H12")));
+  wb.borderInsideHorizontal(wb.range(QStringLiteral("$F$10:$H$12")));
+}
+
+}  // namespace
+
+TEST_F(BlankWorkbook, EveryOperationReadsBackWithTheLayerAndWithOpenpyxl) {
+  auto wb = Workbook::blank();
+  fill(*wb);
+  wb->setDocumentName(QStringLiteral("Проба"));
+  const QString path = wb->saveAndOpen();
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_EQ(opened_, QStringList{path});
+  EXPECT_FALSE(wb->isModified());
+
+  // the layer, reading the saved file as a new workbook
+  auto back = Workbook::fromTemplate(path);
+  for (Workbook* w : {wb.get(), back.get()}) {
+    SCOPED_TRACE(w == wb.get() ? "in memory" : "read back");
+    EXPECT_EQ(w->activeSheetName(), QStringLiteral("Лист1"));
+    EXPECT_TRUE(w->cell("A1").bold());
+    EXPECT_TRUE(w->cell("A2").italic());
+    EXPECT_FALSE(w->cell("A2").bold());
+    EXPECT_DOUBLE_EQ(w->cell("A3").fontSize(), 9);
+    EXPECT_FALSE(w->cell("A4").bold());
+    EXPECT_EQ(w->cell("B1").text(), QStringLiteral("0012"));
+    EXPECT_FALSE(w->cell("B1").isNumber());
+    EXPECT_EQ(w->cell("B2").text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(w->cell("B4").text(), QStringLiteral("  края  "));
+    EXPECT_EQ(w->cell("B5").text(), QString::fromUtf8("a\x01" "b_x0041_\r\nc"));
+    EXPECT_EQ(w->cell("B6").text(), QStringLiteral("=1+1"));
+    EXPECT_EQ(w->cell("B6").formula(), QString());
+    EXPECT_EQ(w->cell("C1").number(), 0.1 + 0.2);  // the very same double
+    EXPECT_EQ(w->cell("C2").number(), -1e-300);
+    EXPECT_EQ(w->cell("C3").number(), 123456789012345678.0);
+    EXPECT_TRUE(w->cell("C4").isEmpty());
+    EXPECT_EQ(w->cell("C4").number(), 0);
+    EXPECT_EQ(w->cell("D1").formula(), QStringLiteral("=C1*2"));
+    EXPECT_EQ(w->cell("D1").number(), (0.1 + 0.2) * 2);
+    EXPECT_EQ(w->cell("D2").formula(), QStringLiteral("=C2*(100+E2)/100"));
+    EXPECT_EQ(w->cell("D3").text(), QStringLiteral("2/3"));
+    EXPECT_EQ(w->cell("D5").number(), (0.1 + 0.2 - 1e-300 + 123456789012345678.0) - 123456789012345678.0);
+    EXPECT_THROW(w->cell("D6").number(), VtError);
+    EXPECT_DOUBLE_EQ(w->columnWidth(2), 30);
+    EXPECT_EQ(w->cell("C1").numberFormat(), QStringLiteral("0.000"));
+    EXPECT_EQ(w->cell("C7").numberFormat(), QStringLiteral("0.000"));
+    EXPECT_EQ(w->cell("C100").numberFormat(), QStringLiteral("0.000"));  // the column's format
+    EXPECT_EQ(w->cell("D1").numberFormat(), QStringLiteral("General"));
+    auto b = w->borders(10, 6);
+    EXPECT_EQ(b.left, Line::Medium);
+    EXPECT_EQ(b.top, Line::Medium);
+    EXPECT_EQ(b.bottom, Line::Thin);
+    EXPECT_EQ(b.right, Line::None);
+    b = w->borders(11, 7);
+    EXPECT_EQ(b.top, Line::Thin);
+    EXPECT_EQ(b.bottom, Line::Thin);
+    EXPECT_EQ(b.left, Line::None);
+    b = w->borders(12, 8);
+    EXPECT_EQ(b.bottom, Line::Medium);
+    EXPECT_EQ(b.right, Line::Medium);
+    EXPECT_EQ(b.top, Line::Thin);
+  }
+
+  // openpyxl, an independent reader
+  QJsonObject sheet = wbtest::readWithOpenpyxl(path);
+  ASSERT_FALSE(sheet.isEmpty());
+  EXPECT_EQ(sheet["title"].toString(), QStringLiteral("Лист1"));
+  struct Text { const char* cell; QString value; };
+  for (const Text& t : {Text{"A1", QStringLiteral("Код продукта")}, Text{"B1", QStringLiteral("0012")},
+                        Text{"B2", QStringLiteral("01.02.2024")}, Text{"B3", QStringLiteral("150/50")},
+                        Text{"B4", QStringLiteral("  края  ")}, Text{"B6", QStringLiteral("=1+1")}}) {
+    QJsonObject c = cellOf(sheet, QString::fromLatin1(t.cell));
+    EXPECT_EQ(c["value"].toString(), t.value) << t.cell;
+    EXPECT_EQ(c["type"].toString(), QStringLiteral("s")) << t.cell;
+  }
+  EXPECT_EQ(cellOf(sheet, "C1")["value"].toDouble(), 0.1 + 0.2);
+  EXPECT_EQ(cellOf(sheet, "C2")["value"].toDouble(), -1e-300);
+  EXPECT_EQ(cellOf(sheet, "C3")["value"].toDouble(), 123456789012345678.0);
+  EXPECT_TRUE(cellOf(sheet, "C4")["value"].isNull());
+  EXPECT_EQ(cellOf(sheet, "D1")["value"].toString(), QStringLiteral("=C1*2"));
+  EXPECT_EQ(cellOf(sheet, "D1")["cached"].toDouble(), (0.1 + 0.2) * 2);
+  EXPECT_EQ(cellOf(sheet, "D2")["value"].toString(), QStringLiteral("=C2*(100+E2)/100"));
+  EXPECT_EQ(cellOf(sheet, "D3")["cached"].toString(), QStringLiteral("2/3"));
+  EXPECT_DOUBLE_EQ(cellOf(sheet, "D4")["cached"].toDouble(), 0.1 + 0.2 + 123456789012345678.0);
+  EXPECT_EQ(cellOf(sheet, "D6")["cached"].toString(), QStringLiteral("#DIV/0!"));
+  EXPECT_TRUE(cellOf(sheet, "A1")["bold"].toBool());
+  EXPECT_TRUE(cellOf(sheet, "A2")["italic"].toBool());
+  EXPECT_DOUBLE_EQ(cellOf(sheet, "A3")["size"].toDouble(), 9);
+  EXPECT_FALSE(cellOf(sheet, "A4")["bold"].toBool());
+  EXPECT_DOUBLE_EQ(sheet["widths"].toObject()["B"].toDouble(), 30);
+  EXPECT_EQ(cellOf(sheet, "C1")["format"].toString(), QStringLiteral("0.000"));
+  EXPECT_EQ(cellOf(sheet, "C7")["format"].toString(), QStringLiteral("0.000"));
+  QJsonObject f10 = cellOf(sheet, "F10"), h12 = cellOf(sheet, "H12"), g11 = cellOf(sheet, "G11");
+  EXPECT_EQ(f10["left"].toString(), QStringLiteral("medium"));
+  EXPECT_EQ(f10["top"].toString(), QStringLiteral("medium"));
+  EXPECT_EQ(f10["bottom"].toString(), QStringLiteral("thin"));
+  EXPECT_TRUE(f10["right"].isNull());
+  EXPECT_EQ(h12["right"].toString(), QStringLiteral("medium"));
+  EXPECT_EQ(h12["bottom"].toString(), QStringLiteral("medium"));
+  EXPECT_EQ(g11["top"].toString(), QStringLiteral("thin"));
+  EXPECT_EQ(g11["bottom"].toString(), QStringLiteral("thin"));
+  EXPECT_TRUE(g11["left"].isNull());
+  for (const QJsonValue& autoColor : f10["autoColor"].toArray()) EXPECT_TRUE(autoColor.toBool());
+}
+
+TEST_F(BlankWorkbook, RefusesBadInputAndKeepsTheCell) {
+  auto wb = Workbook::blank();
+  wb->cell("A1").setNumber(7);
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(wb->cell("A1").setNumber(bad), VtError);
+    EXPECT_THROW(wb->cell("A1").setValue(Variant(bad)), VtError);
+  }
+  EXPECT_EQ(wb->cell("A1").number(), 7);
+  EXPECT_THROW(wb->cell("A1").setText(QString(32768, u'я')), VtError);
+  EXPECT_EQ(wb->cell("A1").number(), 7);
+  for (const char* bad : {"", "A0", "XFE1", "1A", "A1:B2", "Лист1!A1"})
+    EXPECT_THROW(wb->cell(QString::fromUtf8(bad)), VtError) << bad;
+  EXPECT_THROW(wb->cell(0, 1), VtError);
+  EXPECT_THROW(wb->cell(1, 16385), VtError);
+  EXPECT_THROW(wb->cell(1, QStringLiteral("1")), VtError);
+  EXPECT_THROW(wb->range(QStringLiteral("A1:")), VtError);
+  EXPECT_THROW(wb->setColumnWidth(1, std::nan("")), VtError);
+  EXPECT_THROW(wb->setColumnWidth(1, 256), VtError);
+  EXPECT_THROW(wb->cell("B1").setFormulaR1C1(QStringLiteral("=RC[-2]")), VtError);
+  EXPECT_TRUE(wb->cell("B1").isEmpty());
+  wb->cell("B2").setText(QStringLiteral("двенадцать"));
+  EXPECT_THROW(wb->cell("B2").number(), VtError);
+  wb->cell("B3").setText(QStringLiteral("12,5"));
+  EXPECT_EQ(wb->cell("B3").number(), 12.5);  // a text that reads as a number, as the spreadsheet reads it
+  EXPECT_THROW(wb->selection(), VtError);
+}
+
+TEST_F(BlankWorkbook, SavesUnderNewNamesInTheOutputFolderAndNeverOverwrites) {
+  auto wb = Workbook::blank();
+  wb->cell("A1").setText(QStringLiteral("первый"));
+  wb->setDocumentName(QStringLiteral("Калькуляция"), QStringLiteral("Борщ/с \"мясом\": 1*2? <б>|\\"));
+  QStringList paths;
+  for (int i = 0; i < 3; ++i) paths << wb->saveToOutput();
+  EXPECT_EQ(paths.size(), 3);
+  EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), 3);
+  QDir dir(out_);
+  QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(files.size(), 3) << files.join(u',').toStdString();  // no temporary file left behind
+  for (const QString& p : paths) {
+    QFileInfo info(p);
+    EXPECT_EQ(info.absolutePath(), QFileInfo(out_).absoluteFilePath());
+    EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("Калькуляция Борщ_с _мясом__ 1_2_ _б___ "))) << p.toStdString();
+    EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".xlsx")));
+    EXPECT_EQ(Workbook::fromTemplate(p)->cell("A1").text(), QStringLiteral("первый"));
+  }
+  EXPECT_TRUE(opened_.isEmpty());  // saving alone opens nothing
+
+  // a missing output folder is made; a failing opener is not an error
+  workbook::setOutputFolder(out_ + QStringLiteral("/новая/папка"));
+  workbook::setOpener([](const QString&) { return false; });
+  QString p = wb->saveAndOpen();
+  EXPECT_TRUE(QFile::exists(p));
+
+  // an output folder that cannot be made: a clear error, nothing written
+  QFile blocker(out_ + QStringLiteral("/файл"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  workbook::setOutputFolder(blocker.fileName() + QStringLiteral("/внутри"));
+  EXPECT_THROW(wb->saveToOutput(), VtError);
+}
+
+TEST(WorkbookNames, SafeFileNamePartsAndTheDefaultFolder) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {{"Борщ", "Борщ"}, {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+                        {"  ..скрытый. ", "скрытый"}, {"строка\nвторая\t", "строка_вторая_"}, {"", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(workbook::safeFileNamePart(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  EXPECT_LE(workbook::safeFileNamePart(QString(300, u'щ')).size(), 80);
+
+  workbook::setOutputFolder(QString());
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  EXPECT_EQ(workbook::outputFolder(), QDir(docs).filePath(QStringLiteral("Велтаро")));
+}
