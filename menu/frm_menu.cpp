@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -228,10 +227,8 @@ void frmMenu::createControls() {
 }
 
 void frmMenu::Form_Load() {
-  {
-    FlagGuard loading(formLoading_);
-    // The placement itself is applied when the window is first shown (its frame exists then).
-  }
+  // The placement is applied when the window is first shown, once its frame exists
+  // (Apply_Placement, under the loading flag).
   treeState_.Menu_Tree_Building = false;
   cboMenu->clear();
   model_.Clear_Menu(Menu_Names);

@@ -52,6 +52,10 @@ struct Cached_Query {
   std::vector<dbimpl::Column> cols;
   QHash<QString, int> index;
   std::vector<std::string> shape;  // name, declared type and origin of each column, to notice a changed schema
+  Cached_Query() = default;
+  Cached_Query(const Cached_Query&) = delete;
+  Cached_Query& operator=(const Cached_Query&) = delete;
+  ~Cached_Query() { sqlite3_finalize(st); }
 };
 
 struct Slot {
@@ -59,8 +63,7 @@ struct Slot {
   Record_Set rs;
   std::vector<std::unique_ptr<Cached_Query>> queries;  // most recent first
   ~Slot() {
-    for (auto& q : queries) sqlite3_finalize(q->st);
-    queries.clear();
+    queries.clear();  // statements first, then the handle
     if (db) sqlite3_close_v2(db);
   }
 };
@@ -93,13 +96,10 @@ struct Stmt {
 
 QString engineError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
-int prepare(sqlite3* db, const QString& sql, Stmt& out, const char** tail = nullptr) {
+int prepare(sqlite3* db, const QString& sql, Stmt& out) {
   out.reset();
   const QByteArray utf8 = sql.toUtf8();
-  const char* t = nullptr;
-  const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &out.st, &t);
-  if (tail) *tail = t ? utf8.constData() + (t - utf8.constData()) : nullptr;
-  return rc;
+  return sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &out.st, nullptr);
 }
 
 void bindValue(sqlite3_stmt* st, int i, const Variant& v) {
@@ -237,7 +237,8 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
     if (rc == SQLITE_OK && q->st) {
       q->withRowid = true;
       QString dbName, table;
-      if (singleTableColumns(q->st, dbName, table)) {
+      // A view reads its columns from a table too, but its rows are not that table's rows.
+      if (singleTableColumns(q->st, dbName, table) && table.compare(info.table, Qt::CaseInsensitive) == 0) {
         q->sql = rewritten;
         q->findSql = sqltext::withRowid(sql, info, false);
       } else {
@@ -257,7 +258,6 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
   if (!q->st) {
     if (prepareKept(db, sql, &q->st) != SQLITE_OK) {
       error = engineError(db);
-      sqlite3_finalize(q->st);
       return nullptr;
     }
     q->sql = sql;
@@ -270,7 +270,6 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
   // A record set is read, never written through the query text (DB_Exec does that).
   if (!sqlite3_stmt_readonly(q->st)) {
     error = QStringLiteral("Недопустимая операция: запрос изменяет базу. Используйте DB_Exec.");
-    sqlite3_finalize(q->st);
     return nullptr;
   }
   learnColumns(*q);
@@ -294,10 +293,7 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
       auto fresh = prepareQuery(slot.db, key, error);
       if (!fresh) return false;
       slot.queries.insert(slot.queries.begin(), std::move(fresh));
-      if (slot.queries.size() > kCachedQueries) {
-        sqlite3_finalize(slot.queries.back()->st);
-        slot.queries.pop_back();
-      }
+      if (slot.queries.size() > kCachedQueries) slot.queries.pop_back();
       q = slot.queries.front().get();
     }
     sqlite3_stmt* st = q->st;

@@ -20,7 +20,10 @@ extern int32_t Current_Position;   // last absolute position seen, -1 for none
 
 void DB_Init();
 // Opens Data_Folder/Base_Subfolder/fileName and its source table as the first record set.
-// Returns false (after the layer's message) when the file is missing or cannot be opened.
+// Returns false (after the layer's message) when the file is missing or cannot be opened: not a
+// database, locked past the ~2 s busy wait, or without the source table. A failed connect adds
+// no entry, so the numbers of later connections do not shift. Every connection gets the "RU"
+// collation (core/db/collation.h).
 bool DB_Connect(const QString& fileName, const QString& source);
 void DB_Select(const QString& connection);
 // Replaces the current record set by the result of the SQL text. Values that come from users or
@@ -56,7 +59,8 @@ void DB_MoveNext();
 void DB_MovePrevious();
 void DB_Move(int32_t n, int32_t mode);
 // To the first record of the current record set that matches the SQL condition; returns whether
-// one matched (the original's NoMatch, negated).
+// one matched (the original's NoMatch, negated). The condition names the record set's fields and
+// is evaluated by the engine over the record set's own query; "?" values are bound.
 bool DB_FindFirst(const QString& criteria);
 bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params);
 void DB_Message(const QString& text);

@@ -77,6 +77,16 @@ bool isPunct(const QString& s, const Token& t, char ch) {
   return t.kind == Tok::Punct && s[t.begin] == QLatin1Char(ch);
 }
 
+QString unquote(const QString& s, const Token& t) {
+  QString text = s.mid(t.begin, t.end - t.begin);
+  if (t.kind != Tok::Ident || text.size() < 2) return text;
+  const QChar open = text[0];
+  text = text.mid(1, text.size() - 2);
+  if (open == u'"') text.replace(QLatin1String("\"\""), QLatin1String("\""));
+  if (open == u'`') text.replace(QLatin1String("``"), QLatin1String("`"));
+  return text;
+}
+
 bool isAnyWord(const QString& s, const Token& t, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (isWord(s, t, w)) return true;
@@ -122,9 +132,11 @@ Plain_Select analyse(const QString& sql, bool* trailingText) {
     return k < count && (all[k].kind == Tok::Word || all[k].kind == Tok::Ident);
   };
   if (!isName(i)) return info;
+  QString table = unquote(sql, all[i]);
   ++i;
   if (i < count && isPunct(sql, all[i], '.')) {
     if (!isName(i + 1)) return info;
+    table = unquote(sql, all[i + 1]);
     i += 2;
   }
   if (i < count && isWord(sql, all[i], "AS")) {
@@ -135,6 +147,7 @@ Plain_Select analyse(const QString& sql, bool* trailingText) {
   }
   if (i < count && !isAnyWord(sql, all[i], {"WHERE", "ORDER", "LIMIT"})) return info;
   info.plain = true;
+  info.table = table;
   return info;
 }
 

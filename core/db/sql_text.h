@@ -14,6 +14,7 @@ struct Plain_Select {
   bool ordered = false;    // has its own ORDER BY or LIMIT at the top level
   int afterSelect = 0;     // offset just past the SELECT keyword
   int end = 0;             // offset past the last token (trailing ";" and comments dropped)
+  QString table;           // the table named after FROM, unquoted
 };
 
 // Classifies one statement. trailingText is set when something other than blanks, comments and

@@ -14,6 +14,25 @@ namespace {
 struct Unknown {};  // thrown inside: the formula cannot be computed here
 
 constexpr long kMaxRangeCells = 200000;
+constexpr int kMaxNesting = 200;         // parentheses, signs and function calls inside each other
+constexpr size_t kMaxFormulaLength = 8192;
+
+// Keeps the recursion of the parser bounded whatever the formula holds.
+class Nest {
+ public:
+  explicit Nest(int& depth) : depth_(depth) {
+    if (++depth_ > kMaxNesting) {
+      --depth_;
+      throw Unknown{};
+    }
+  }
+  ~Nest() { --depth_; }
+  Nest(const Nest&) = delete;
+  Nest& operator=(const Nest&) = delete;
+
+ private:
+  int& depth_;
+};
 
 class Parser {
  public:
@@ -30,6 +49,7 @@ class Parser {
   std::string_view t_;
   size_t i_ = 0;
   const CellLookup& lookup_;
+  int depth_ = 0;
 
   void skip() {
     while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t')) ++i_;
@@ -110,6 +130,7 @@ class Parser {
     }
   }
   Value unary() {
+    Nest nest(depth_);
     if (eat('-')) {
       Value v = toNumber(unary());
       return isError(v) ? v : Value::num(-v.number);
@@ -157,6 +178,7 @@ class Parser {
   }
 
   Value primary() {
+    Nest nest(depth_);
     skip();
     if (i_ >= t_.size()) throw Unknown{};
     char c = t_[i_];
@@ -278,6 +300,7 @@ class Parser {
 }  // namespace
 
 std::optional<Value> evaluate(std::string_view formula, const CellLookup& lookup) {
+  if (formula.size() > kMaxFormulaLength) return std::nullopt;
   try {
     Parser p(formula, lookup);
     return p.run();

@@ -153,6 +153,7 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
     if (!endsWith(r.attribute("Type").value(), "/sharedStrings")) continue;
     ZipEntry* sst = entry(resolveTarget(wbFolder, r.attribute("Target").value()));
     if (!sst) break;
+    sharedStringsPath = sst->name;
     pugi::xml_document doc;
     detail::parseXml(sst->data, doc, sst->name);
     for (pugi::xml_node si = doc.child("sst").child("si"); si; si = si.next_sibling("si"))
@@ -331,6 +332,7 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
 }
 
 void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {
+  if (std::strcmp(cell.attribute("t").value(), "s") == 0) ++droppedStringRefs;
   pugi::xml_node oldFormula = cell.child("f");
   if (oldFormula && std::strcmp(oldFormula.attribute("t").value(), "shared") == 0 && oldFormula.attribute("ref"))
     unshareFormula(cell, key);  // the other cells of a shared formula lean on this one's text
@@ -371,23 +373,29 @@ Value WorkbookData::rawValue(pugi::xml_node cell) const {
 std::optional<Value> WorkbookData::valueAt(int row, int column,
                                            std::unordered_map<uint64_t, std::optional<Value>>& memo,
                                            std::set<uint64_t>& busy) {
+  // Outside files can hold any formulas: the work and the depth of one evaluation are bounded,
+  // and what lies beyond the bounds simply gets no cached result.
+  if (--evalBudget < 0) return std::nullopt;
   uint64_t key = detail::cellKey(row, column);
   auto f = formulaCells.find(key);
   if (f == formulaCells.end()) return rawValue(findCell(row, column));
   auto m = memo.find(key);
   if (m != memo.end()) return m->second;
+  if (busy.size() >= kMaxEvalDepth) return std::nullopt;
   if (!busy.insert(key).second) return std::nullopt;  // a circular reference
   pugi::xml_node cell = findCell(row, column);
   std::optional<Value> result = detail::evaluate(cell.child("f").text().get(), [&](int r, int c) {
     return valueAt(r, c, memo, busy);
   });
   busy.erase(key);
+  if (evalBudget < 0) return std::nullopt;  // cut short: not a result to remember
   if (result && result->kind == Value::Kind::Empty) result = Value::num(0);
   memo.emplace(key, result);
   return result;
 }
 
 std::optional<Value> WorkbookData::evaluateCell(uint64_t key) {
+  evalBudget = kEvalBudget;
   std::unordered_map<uint64_t, std::optional<Value>> memo;
   std::set<uint64_t> busy;
   return valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
@@ -430,6 +438,8 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     // Cached results of the formulas, so readers that do not recalculate still show them.
     std::unordered_map<uint64_t, std::optional<Value>> memo;
     std::set<uint64_t> busy;
+    evalBudget = kEvalBudget;
+    // row by row, so a formula that uses the cell above finds it computed already
     for (const auto& [key, ours] : formulaCells) {
       std::optional<Value> v = valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
       pugi::xml_node cell = findCell(detail::keyRow(key), detail::keyColumn(key));
@@ -472,6 +482,19 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     sheetChanged = false;
   }
 
+  // the reference count of the shared strings follows the cells written over
+  if (droppedStringRefs > 0 && !sharedStringsPath.empty()) {
+    if (ZipEntry* e = entry(sharedStringsPath)) {
+      pugi::xml_document doc;
+      detail::parseXml(e->data, doc, e->name);
+      pugi::xml_attribute count = doc.child("sst").attribute("count");
+      if (count) {
+        count.set_value(std::max(0LL, count.as_llong() - droppedStringRefs));
+        e->data = detail::serialize(doc);
+      }
+    }
+    droppedStringRefs = 0;
+  }
   if (styles.changed() || stylesCreated) {
     if (ZipEntry* e = entry(stylesPath)) e->data = detail::serialize(stylesDoc);
     else entries.push_back({stylesPath, detail::serialize(stylesDoc)});

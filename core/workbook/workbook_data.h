@@ -27,6 +27,8 @@ struct WorkbookData {
   pugi::xml_document contentTypes, workbookDoc, workbookRels, sheetDoc, stylesDoc;
   bool stylesCreated = false;
   std::vector<std::string> sharedStrings;
+  std::string sharedStringsPath;
+  long droppedStringRefs = 0;  // cells that referred to a shared string and were written over
   detail::StyleBook styles;
   QString sheetName;
 
@@ -38,6 +40,9 @@ struct WorkbookData {
   std::vector<ColumnStyle> columnStyles;
   bool columnStylesValid = false;
   bool sheetChanged = false;
+  static constexpr long kEvalBudget = 10'000'000;  // cell look-ups per evaluation run
+  static constexpr size_t kMaxEvalDepth = 200;     // formulas waiting on other formulas
+  long evalBudget = kEvalBudget;
 
   std::optional<Range> selection;
   QString kind = QStringLiteral("Книга");

@@ -42,6 +42,17 @@ TEST_F(Structure, OlderBaseGetsTheColumnsAndTheRegister) {
   EXPECT_EQ(DB_Field_Names(), QStringList({"ID", "l1"})) << "the sale points are the record set";
   EXPECT_EQ(Max_Kod_Karty(), 0);
 
+  // The upgraded file and a base made from the schema agree on every column and key.
+  const QString fresh = testing_env::newSubDir("fresh");
+  db_fixture::makeBases(fresh);
+  const QString freshCalc = QDir(fresh).filePath("DB/db101.mdb");
+  for (const char* table : {"Menu", "Реестр_Калькуляций"}) {
+    const QString sql = QString("SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')").arg(table);
+    EXPECT_EQ(db_fixture::queryRows(calcPath(), sql), db_fixture::queryRows(freshCalc, sql)) << table;
+  }
+  const QString autoinc = "SELECT count(*) FROM sqlite_master WHERE name = 'Реестр_Калькуляций' AND sql LIKE '%AUTOINCREMENT%'";
+  EXPECT_EQ(db_fixture::queryRows(calcPath(), autoinc)[0][0], "1");
+
   // A second start changes nothing.
   const auto before = schemaOf(calcPath());
   Check_Base_Struct();

@@ -187,4 +187,50 @@ TEST_F(Edit, RowDeletedBehindTheRecordSet) {
   EXPECT_THROW(DB_Update(), VtError);
 }
 
+TEST_F(Edit, RepeatedQuerySeesAChangedTable) {
+  const QString sql = "SELECT * FROM dt101";
+  ASSERT_TRUE(DB_Query(sql));
+  EXPECT_FALSE(flExist("l3"));
+  DB_Exec("ALTER TABLE dt101 ADD COLUMN l3 INTEGER");
+  ASSERT_TRUE(DB_Query(sql));
+  EXPECT_TRUE(flExist("l3"));
+  DB_AddNew();
+  DB_Set_Field("l3", "7");  // the new column is known as a number column
+  DB_Update();
+  EXPECT_EQ(rows("SELECT l3, typeof(l3) FROM dt101"), QList<QStringList>({{"7", "integer"}}));
+  DB_Exec("DROP TABLE dt101");
+  DB_Exec("CREATE TABLE dt101 (ID INTEGER PRIMARY KEY, l1 REAL)");
+  ASSERT_TRUE(DB_Query(sql));
+  EXPECT_EQ(DB_Field_Names(), QStringList({"ID", "l1"}));
+  DB_AddNew();
+  DB_Set_Field("l1", "2,5");
+  DB_Update();
+  EXPECT_EQ(rows("SELECT l1, typeof(l1) FROM dt101"), QList<QStringList>({{"2.5", "real"}}));
+  DB_Exec("DROP TABLE dt101");
+  expectLayerMessage([&] { EXPECT_FALSE(DB_Query(sql)); });
+}
+
+TEST_F(Edit, AttachedTableIsEditable) {
+  db_fixture::execSql(prodPath(), "INSERT INTO dt010 (\"Код\", \"Имя\") VALUES (1, 'Мука')");
+  DB_Exec("ATTACH DATABASE ? AS prod", {Variant(prodPath())});
+  ASSERT_TRUE(DB_Query("SELECT * FROM prod.\"dt010\""));
+  DB_Edit();
+  DB_Set_Field("Имя", "Мука в/с");
+  DB_Update();
+  EXPECT_EQ(db_fixture::queryRows(prodPath(), "SELECT \"Имя\" FROM dt010"), QList<QStringList>({{"Мука в/с"}}));
+  // A join across the files is read, not edited.
+  ASSERT_TRUE(DB_Query("SELECT p.\"Имя\", c.Price FROM prod.\"dt010\" p JOIN dt102 c ON c.KodProd = p.\"Код\""));
+  EXPECT_EQ(DB_Field("Price").toInt32(), 10);
+  EXPECT_THROW(DB_Edit(), VtError);
+}
+
+TEST_F(Edit, ViewsAreReadOnly) {
+  DB_Exec("CREATE VIEW points AS SELECT * FROM dt103");
+  ASSERT_TRUE(DB_Query("SELECT * FROM points"));
+  EXPECT_EQ(DB_Count(), 5);
+  EXPECT_THROW(DB_Edit(), VtError);
+  EXPECT_TRUE(DB_FindFirst("l1 = 'Бар'"));
+  EXPECT_EQ(DB_RecNo(), 4);
+}
+
 }  // namespace

@@ -41,6 +41,12 @@ TEST(SqlText, PlainSelectsOfOneTable) {
   }
 }
 
+TEST(SqlText, TableNameIsUnquoted) {
+  EXPECT_EQ(sqltext::analyse("SELECT * FROM dt010").table, "dt010");
+  EXPECT_EQ(sqltext::analyse("SELECT * FROM prod.\"dt\"\"010\" p").table, "dt\"010");
+  EXPECT_EQ(sqltext::analyse("SELECT * FROM [Реестр Калькуляций]").table, "Реестр Калькуляций");
+}
+
 TEST(SqlText, TrailingStatementsAreNoticed) {
   bool trailing = false;
   sqltext::analyse("SELECT * FROM t;", &trailing);

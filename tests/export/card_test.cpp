@@ -534,6 +534,19 @@ TEST_F(CardCommandTest, DishNodeWithoutItsEntryIsReported) {
   EXPECT_TRUE(opened().isEmpty());
 }
 
+TEST_F(CardCommandTest, SessionStartIsRetriedOnceThenReported) {
+  excel_testing::failNextStarts(1);
+  Calc_Prev_All(menu, QDate(2024, 3, 20));
+  EXPECT_EQ(opened().size(), 4);
+
+  excel_testing::failNextStarts(2);
+  expectReport();
+  select(QStringLiteral("mmn0001"));
+  Calc_Prev(menu, &tree, QDate(2024, 3, 20));
+  EXPECT_EQ(lastReport(), QStringLiteral("Не удалось начать работу с книгами"));
+  EXPECT_EQ(opened().size(), 4);
+}
+
 TEST_F(CardCommandTest, EmptyMenuGivesNoCard) {
   Menu_Model empty;
   empty.Clear_Menu({QStringLiteral("Обед")});

@@ -3,6 +3,7 @@
 #include "core/db/db.h"
 #include "core/model/menu_model.h"
 #include "core/pricing/pricing.h"
+#include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
@@ -25,6 +26,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -97,6 +99,9 @@ class MenuWindow : public ::testing::Test {
 };
 
 TEST_F(MenuWindow, OpensWithItsControlsListsAndPopup) {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::red);
+  app_state::setTreeImage(24, QIcon(picture));
   frmMenu& w = open();
   struct Text {
     const char* name;
@@ -139,6 +144,8 @@ TEST_F(MenuWindow, OpensWithItsControlsListsAndPopup) {
   EXPECT_EQ(menu->topLevelItem(0)->text(0), Menu_Names[0]);
   EXPECT_EQ(menu->currentItem(), menu->topLevelItem(0));
   EXPECT_TRUE(menu->topLevelItem(0)->icon(0).isNull());  // no picture until the first change
+  w.Generate_Tree_Menu();
+  EXPECT_FALSE(menu->topLevelItem(0)->icon(0).isNull());
 
   Popup& p = w.cPMenu();
   ASSERT_EQ(p.Count(), 18);
@@ -344,6 +351,15 @@ TEST_F(MenuWindow, RightClickShowsThePopupOnceWithTheItemsOfTheNode) {
   choose = 18;
   click(w.trvMenu, product, Qt::RightButton);
   EXPECT_EQ(prodPrice, 1);
+  // A parent item does nothing by itself; its "&Excel" entry runs the export.
+  int selected = 0;
+  w.Set_Command("Preview_Select_Menu", [&] { ++selected; });
+  for (int item : {15, 14, 16}) {
+    choose = item;
+    click(w.trvMenu, product, Qt::RightButton);
+  }
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(corPrice, 0);  // disabled on a product line
 
   // The context-menu key opens it once too; Enter on a line or a dish runs its correction once.
   choose = 0;
@@ -414,6 +430,19 @@ TEST_F(MenuWindow, TypeAheadSearchesForwardAndShowsItsBuffer) {
   EXPECT_TRUE(w.trvBl->currentItem()->text(0).startsWith("Суп"));  // nothing forward holds it
   QTest::keyClick(w.trvBl, Qt::Key_Up);
   EXPECT_TRUE(w.trvBl->currentItem()->text(0).startsWith("Пустое"));
+
+  // Down with a buffer skips the siblings below that lack it.
+  click(w.trvBl, findText(w.trvBl, "Нулевой выход"));
+  QTest::keyClick(w.trvBl, Qt::Key_Escape);
+  typeText(w.trvBl, "ы");
+  EXPECT_TRUE(w.trvBl->currentItem()->text(0).startsWith("Нулевой выход"));
+  QTest::keyClick(w.trvBl, Qt::Key_Down);
+  EXPECT_TRUE(w.trvBl->currentItem()->text(0).startsWith("Сезонный"));
+  // Left and Right empty the buffer; Enter goes to the output field.
+  QTest::keyClick(w.trvBl, Qt::Key_Left);
+  EXPECT_EQ(w.LblBuff->text(), "");
+  QTest::keyClick(w.trvBl, Qt::Key_Return);
+  EXPECT_TRUE(w.txtOut->hasFocus());
 }
 
 TEST_F(MenuWindow, SalePointsKeepTheirIdsWhenTheTableChangesMeanwhile) {

@@ -101,6 +101,11 @@ TEST(FormulaEval, ComputesWhatTheExportsWrite) {
   // beyond the evaluator: no cached result rather than a wrong one
   for (const char* f : {"VLOOKUP(1,A1:B2,2)", "Sheet2!A1", "A1&1", "1+", "(1", "A:A", "SUM(A1:A4"})
     EXPECT_FALSE(evaluate(f, lookup).has_value()) << f;
+  // formulas of outside files can nest without end: beyond the bounds, no result and no crash
+  for (const std::string& deep : {std::string(100000, '(') + "1" + std::string(100000, ')'),
+                                  std::string(100000, '-') + "1", "1" + std::string(9000, '+') + "1"})
+    EXPECT_FALSE(evaluate(deep, lookup).has_value());
+  EXPECT_TRUE(evaluate(std::string(30, '(') + "1" + std::string(30, ')'), lookup).has_value());
   CellLookup unknown = [](int, int) -> std::optional<Value> { return std::nullopt; };
   EXPECT_FALSE(evaluate("A1+1", unknown).has_value());
 }

@@ -210,6 +210,7 @@ TEST_F(Templates, ForeignTemplateLosesItsCalcChainAndKeepsFormulasConsistent) {
 
   auto wb = Workbook::fromTemplate(tpl);
   EXPECT_EQ(wb->cell("L30").formula(), QStringLiteral("=SUM(L8:L10)"));
+  wb->cell("A4").setText(QStringLiteral("Блюдо:"));  // a label of the template written over
   for (int r = 8; r <= 10; ++r) wb->cell(r, 12).setNumber(r);
   EXPECT_EQ(wb->cell("L30").number(), 27);
   wb->cell("A31").setFormula(QStringLiteral("=L30*2"));
@@ -219,12 +220,18 @@ TEST_F(Templates, ForeignTemplateLosesItsCalcChainAndKeepsFormulasConsistent) {
   EXPECT_FALSE(saved.count("xl/calcChain.xml"));
   EXPECT_FALSE(saved["xl/_rels/workbook.xml.rels"].contains("calcChain"));
   EXPECT_FALSE(saved["[Content_Types].xml"].contains("calcChain"));
+  // the label written over no longer counts among the shared string references
+  auto refCount = [](const QByteArray& sst) {
+    return sst.mid(sst.indexOf(" count=\"") + 8).split('"').value(0).toInt();
+  };
+  EXPECT_EQ(refCount(saved["xl/sharedStrings.xml"]) + 1, refCount(parts["xl/sharedStrings.xml"]));
   QJsonObject sheet = wbtest::readWithOpenpyxl(out);
   ASSERT_FALSE(sheet.isEmpty());
   EXPECT_EQ(cellOf(sheet, "L30")["value"].toString(), QStringLiteral("=SUM(L8:L10)"));
   EXPECT_DOUBLE_EQ(cellOf(sheet, "L30")["cached"].toDouble(), 27);  // recomputed from the new cells
   EXPECT_DOUBLE_EQ(cellOf(sheet, "A31")["cached"].toDouble(), 54);
   EXPECT_DOUBLE_EQ(cellOf(sheet, "M30")["cached"].toDouble(), 77);  // beyond the layer: kept as it was
+  EXPECT_EQ(cellOf(sheet, "A4")["value"].toString(), QStringLiteral("Блюдо:"));
   // a shared formula whose first cell is written over: the other cells keep their own formulas
   wb->cell("A40").setNumber(1);
   EXPECT_EQ(wb->cell("A41").formula(), QStringLiteral("=L9*2"));

@@ -165,6 +165,28 @@ TEST_F(BlankWorkbook, EveryOperationReadsBackWithTheLayerAndWithOpenpyxl) {
   for (const QJsonValue& autoColor : f10["autoColor"].toArray()) EXPECT_TRUE(autoColor.toBool());
 }
 
+TEST_F(BlankWorkbook, FormulasBeyondTheEvaluatorSaveWithoutACachedResult) {
+  auto wb = Workbook::blank();
+  // a long chain that runs upwards, a circle, a function the layer does not know
+  const int n = 3000;
+  for (int r = 1; r < n; ++r) wb->cell(r, 1).setFormula(QStringLiteral("=A%1+1").arg(r + 1));
+  wb->cell(n, 1).setNumber(1);
+  wb->cell("B1").setFormula(QStringLiteral("=C1"));
+  wb->cell("C1").setFormula(QStringLiteral("=B1+1"));
+  wb->cell("D1").setFormula(QStringLiteral("=VLOOKUP(1,A1:A3,1)"));
+  EXPECT_THROW(wb->cell("B1").number(), VtError);
+  EXPECT_EQ(wb->cell(n - 1, 1).number(), 2);
+  const QString path = wb->saveToOutput();
+  QJsonObject sheet = wbtest::readWithOpenpyxl(path);
+  ASSERT_FALSE(sheet.isEmpty());
+  EXPECT_DOUBLE_EQ(cellOf(sheet, QStringLiteral("A%1").arg(n - 1))["cached"].toDouble(), 2);
+  EXPECT_DOUBLE_EQ(cellOf(sheet, QStringLiteral("A%1").arg(n - 150))["cached"].toDouble(), 151);
+  for (const char* none : {"A1", "B1", "C1", "D1"}) {
+    EXPECT_TRUE(cellOf(sheet, QString::fromLatin1(none))["cached"].isNull()) << none;
+    EXPECT_FALSE(cellOf(sheet, QString::fromLatin1(none))["value"].toString().isEmpty()) << none;
+  }
+}
+
 TEST_F(BlankWorkbook, RefusesBadInputAndKeepsTheCell) {
   auto wb = Workbook::blank();
   wb->cell("A1").setNumber(7);
