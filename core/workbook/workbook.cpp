@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "core/util/error.h"
 #include "core/util/numtext.h"
@@ -31,6 +34,18 @@ constexpr int kMaxFormulaLength = 8192;
 QString g_outputFolder;
 std::function<bool(const QString&)> g_opener;
 ReadLimits g_limits;
+
+// The package is written under a private temporary name; the finished file gets the mode a
+// file the user makes would get.
+void setUsualPermissions(const QString& path) {
+#ifdef Q_OS_UNIX
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
+#else
+  Q_UNUSED(path);
+#endif
+}
 
 std::string numberText(double v) {
   char buf[32];
@@ -442,6 +457,7 @@ void Workbook::saveAs(const QString& path) {
   }
   try {
     detail::writeZip(tmp, data_->buildPackage());
+    setUsualPermissions(tmp);
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
       throw VtError(QStringLiteral("Не удалось сохранить файл %1").arg(path));
   } catch (...) {
@@ -473,6 +489,7 @@ QString Workbook::saveToOutput() {
   }
   try {
     detail::writeZip(tmp, data_->buildPackage());
+    setUsualPermissions(tmp);
     // a new name each time: QFile::rename never replaces an existing file
     for (int n = 1; n <= 10000; ++n) {
       QString candidate = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".xlsx");

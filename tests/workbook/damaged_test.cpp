@@ -7,6 +7,7 @@
 
 #include "core/util/error.h"
 #include "core/workbook/workbook.h"
+#include "core/workbook/zip_io.h"
 #include "tests/support/test_env.h"
 #include "tests/workbook/wb_support.h"
 
@@ -167,4 +168,44 @@ TEST_F(DamagedTemplate, OddButValidPartsStillOpen) {
   const QString out = wb->saveToOutput();
   QJsonObject sheet = wbtest::readWithOpenpyxl(out);
   EXPECT_TRUE(wbtest::cellOf(sheet, "C1")["bold"].toBool());
+}
+
+TEST_F(DamagedTemplate, MutatedPartsOpenOrFailCleanly) {
+  // every part of calc.xltx cut short or with bytes changed, fixed seed: a VtError or a usable
+  // workbook, nothing else
+  const auto original = workbook::detail::readZip(wbtest::templatePath(QStringLiteral("calc.xltx")),
+                                                  {100, 1 << 20, 1 << 24});
+  const QString path = testing_env::tempDir() + QStringLiteral("/mutant.xltx");
+  uint32_t seed = static_cast<uint32_t>(qEnvironmentVariableIntValue("WB_FUZZ_SEED")) + 12345u;
+  const int rounds = std::max(400, qEnvironmentVariableIntValue("WB_FUZZ_ROUNDS"));  // more by hand
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+  int opened = 0, refused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    auto parts = original;
+    auto& part = parts[next() % parts.size()].data;
+    if (part.empty()) continue;
+    if (round % 2 == 0) {
+      part.resize(next() % part.size());
+    } else {
+      for (int k = 0; k < 1 + static_cast<int>(next() % 4); ++k)
+        part[next() % part.size()] = "<>/\"=&;x 0\x01\xD0"[next() % 12];
+    }
+    std::vector<const workbook::detail::ZipEntry*> entries;
+    for (const auto& e : parts) entries.push_back(&e);
+    workbook::detail::writeZip(path, entries, 1);
+    try {
+      auto wb = Workbook::fromTemplate(path);
+      wb->cell("A3").setText(QStringLiteral("проба"));
+      wb->cell("L8").setNumber(1.5);
+      wb->cell("L8").setBold(true);
+      wb->borderAround(wb->range(QStringLiteral("A8:L9")));
+      wb->setColumnNumberFormat(12, QStringLiteral("0.00"));
+      wb->saveAs(testing_env::tempDir() + QStringLiteral("/mutant-out.xlsx"));
+      ++opened;
+    } catch (const VtError&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
 }

@@ -222,6 +222,10 @@ TEST_F(BlankWorkbook, SavesUnderNewNamesInTheOutputFolderAndNeverOverwrites) {
   for (int i = 0; i < 3; ++i) paths << wb->saveToOutput();
   EXPECT_EQ(paths.size(), 3);
   EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), 3);
+  QFile plain(testing_env::tempDir() + QStringLiteral("/plain.txt"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const QFileDevice::Permissions usual = QFileInfo(plain.fileName()).permissions();
   QDir dir(out_);
   QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(files.size(), 3) << files.join(u',').toStdString();  // no temporary file left behind
@@ -230,6 +234,7 @@ TEST_F(BlankWorkbook, SavesUnderNewNamesInTheOutputFolderAndNeverOverwrites) {
     EXPECT_EQ(info.absolutePath(), QFileInfo(out_).absoluteFilePath());
     EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("Калькуляция Борщ_с _мясом__ 1_2_ _б___ "))) << p.toStdString();
     EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".xlsx")));
+    EXPECT_EQ(info.permissions(), usual);  // not left private like a temporary file
     EXPECT_EQ(Workbook::fromTemplate(p)->cell("A1").text(), QStringLiteral("первый"));
   }
   EXPECT_TRUE(opened_.isEmpty());  // saving alone opens nothing
