@@ -82,7 +82,7 @@ class Menu_Model {
 
   // Clearing: variants become names, one empty ration per name, one empty instance.
   void Clear_Menu(const QStringList& names);
-  // Clearing from the settings' Menu_Names (inline: the model library does not link the config).
+  // Clearing from the settings' Menu_Names.
   void Clear_Menu() { Clear_Menu(Menu_Names); }
   // Variants kept; every ration emptied (one per variant name, at least one); one empty instance.
   // The preliminary costing starts each dish from here and adds it as variant 1.
@@ -90,7 +90,7 @@ class Menu_Model {
   // Dish_Instances becomes one empty element (start-up).
   void Reset_Instances();
 
-  // Every entry of every variant, in variant then position order (for storage and export).
+  // The number of dish entries over every variant.
   int32_t Dish_Count() const;
 
  private:

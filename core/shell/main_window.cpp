@@ -159,9 +159,11 @@ void mdiMain::choose(const Item& item) {
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {
-  // The program ends here: no window inside asks anything, nothing is written.
-  shell::closeAllWindows();
-  for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
+  // The program ends here: no window inside asks anything, nothing is written. The windows are
+  // hidden rather than destroyed: this may run inside a window's handler that let events run
+  // (Show_Mess), and that window must outlive its handler. They go with the main window.
+  shell::hideAllWindows();
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) sub->hide();
   event->accept();
   if (quitHandler())
     quitHandler()();

@@ -4,6 +4,7 @@
 
 namespace shell {
 // Loads qtbase_ru from Qt's translations folder, or from "translations" beside the program
-// when Qt's folder lacks it, and installs it on the application. Returns whether one was loaded.
+// when Qt's folder lacks it, and installs it on the application; the standard button texts
+// («Да», «Нет», «ОК», «Отмена») are installed in any case. Returns whether qtbase_ru was loaded.
 bool installQtTranslation(const QString& programFolder);
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "core/util/app_state.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -97,6 +98,9 @@ QWidget* showWindow(const QString& formName) {
   if (widget->objectName().isEmpty()) widget->setObjectName(formName);
 
   if (ownWindow(widget)) {
+    // Still a window of its own (it may stand outside the frame), but without a task-bar entry.
+    if (!widget->parentWidget() && app_state::mainWindow())
+      widget->setParent(app_state::mainWindow(), widget->windowFlags());
     widget->setAttribute(Qt::WA_DeleteOnClose);
   } else {
     QMdiArea* mdi = app_state::mdiArea();
@@ -133,6 +137,14 @@ void closeAllWindows() {
     delete target;
   }
   registry().open.clear();
+}
+
+void hideAllWindows() {
+  for (auto& [name, widget] : registry().open) {
+    if (!widget) continue;
+    QWidget* target = frameOf(widget);
+    (target ? target : widget.data())->hide();
+  }
 }
 
 void resetRegistry() {

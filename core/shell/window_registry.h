@@ -8,9 +8,10 @@
 class QWidget;
 
 // Registers how a window is made. A dialog (a QDialog, or a widget of window type Qt::Dialog or
-// Qt::Tool) is shown on its own; any other widget becomes a child window inside the main
-// window's MDI area. The factory makes the widget without a parent. Registering a name again
-// replaces its factory.
+// Qt::Tool) is shown on its own, as a window of its own that belongs to the main window (so it
+// has no task-bar entry); any other widget becomes a child window inside the main window's MDI
+// area. The factory makes the widget without a parent. Registering a name again replaces its
+// factory.
 void Shell_Register_Window(const QString& formName, std::function<QWidget*()> factory);
 // Registers a command that runs to its end inside a menu handler ("Show_All_Prod_White_Price").
 void Shell_Register_Command(const QString& name, std::function<void()> command);
@@ -30,6 +31,9 @@ bool runCommand(const QString& name);
 void setRegistryListener(std::function<void()> listener);
 // Closes every window the registry opened, without asking.
 void closeAllWindows();
+// Hides every window the registry opened, without asking and without destroying any: one of them
+// may be running a handler that let events run (Show_Mess) when the program was told to end.
+void hideAllWindows();
 // Forgets every registration and open instance (tests).
 void resetRegistry();
 }  // namespace shell

@@ -4,13 +4,17 @@
 #include "core/shell/translation.h"
 #include "core/util/app_state.h"
 #include "core/util/error.h"
+#include "core/util/helpers.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <map>
@@ -150,6 +154,9 @@ TEST_F(MainWindowTest, TheAboutBoxIsAWindowOfItsOwn) {
   EXPECT_TRUE(about->isWindow());
   EXPECT_TRUE(about->isVisible());
   EXPECT_TRUE(mdi()->subWindowList().isEmpty());
+  // It belongs to the main window (no task-bar entry of its own) without becoming a child.
+  EXPECT_EQ(about->parentWidget(), Main_Form.data());
+  EXPECT_EQ(about->windowType(), Qt::Dialog);
 }
 
 TEST_F(MainWindowTest, TheProductPriceSheetRunsInsideTheHandler) {
@@ -166,17 +173,56 @@ TEST_F(MainWindowTest, TheProductPriceSheetRunsInsideTheHandler) {
   dlg::testing::clear();
 }
 
+// A child window that would ask before closing, as a window with an unstored menu might.
+class AskingWindow : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    dlg::message(QStringLiteral("Сохранить меню?"), dlg::Buttons::YesNo);
+    event->ignore();
+  }
+};
+
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheProgramWithoutAQuestion) {
-  registerChild(QStringLiteral("frmMenu"));
+  Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new AskingWindow; });
   Shell_Register_Window(QStringLiteral("frmAbout2"), [] { return new QDialog; });
   QPointer<QWidget> menuWindow = shell::showWindow(QStringLiteral("frmMenu"));
   QPointer<QWidget> about = shell::showWindow(QStringLiteral("frmAbout2"));
   ASSERT_TRUE(menuWindow && about);
   Main_Form->close();
   EXPECT_EQ(quits, 1);
+  EXPECT_FALSE(Main_Form->isVisible());
+  ASSERT_TRUE(menuWindow && about);
+  EXPECT_FALSE(menuWindow->isVisible());
+  EXPECT_FALSE(about->isVisible());
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  // They go with the main window.
+  delete Main_Form.data();
   EXPECT_TRUE(menuWindow.isNull());
   EXPECT_TRUE(about.isNull());
   EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+// A window whose handler writes the status line, which lets pending events run.
+class BusyWindow : public QWidget {
+ public:
+  void work() {
+    Show_Mess(QStringLiteral("Выгрузка..."));
+    done = true;  // the window must still exist here
+  }
+  bool done = false;
+};
+
+TEST_F(MainWindowTest, ClosingWhileAWindowsHandlerLetsEventsRunLeavesThatWindowAlive) {
+  Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new BusyWindow; });
+  QPointer<BusyWindow> busy = static_cast<BusyWindow*>(shell::showWindow(QStringLiteral("frmMenu")));
+  ASSERT_TRUE(busy);
+  // The user closes the main window while the work runs.
+  QCoreApplication::postEvent(Main_Form.data(), new QCloseEvent);
+  busy->work();
+  EXPECT_EQ(quits, 1);
+  ASSERT_TRUE(busy);
+  EXPECT_TRUE(busy->done);
+  EXPECT_FALSE(busy->isVisible());
 }
 
 TEST(ShellPictures, OnlyTheNumbersTheTreesUseHavePictures) {
@@ -189,7 +235,15 @@ TEST(ShellTranslation, StandardButtonsReadInRussian) {
   ASSERT_TRUE(shell::installQtTranslation(QCoreApplication::applicationDirPath()));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Нет");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), "ОК");
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
+  // What a box really shows.
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "ОК");
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Отмена");
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), "Да");
+  EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), "Нет");
 }
 
 }  // namespace

@@ -152,17 +152,17 @@ TEST_F(ShellTest, AnUnusableFileEndsWithTheReportOfItsCause) {
          ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
          f.write(QByteArray(4096, 'x'));
        },
-       QStringLiteral("db011.MDB\rfile is not a database")},
+       QStringLiteral("db011.MDB\rФайл не является базой данных")},
       {"first table missing",
        [](ShellTest& t) {
          db_fixture::execSql(t.basePath(QStringLiteral("bl_base.mdb")), QStringLiteral("DROP TABLE \"Base_ID\""));
        },
-       QStringLiteral("bl_base.mdb\rno such table: Base_ID")},
+       QStringLiteral("bl_base.mdb\rВ базе нет таблицы Base_ID")},
       {"first table missing in the costing base",
        [](ShellTest& t) {
          db_fixture::execSql(t.basePath(QStringLiteral("db101.mdb")), QStringLiteral("DROP TABLE \"dt104\""));
        },
-       QStringLiteral("db101.mdb\rno such table: dt104")},
+       QStringLiteral("db101.mdb\rВ базе нет таблицы dt104")},
       {"vanishes after the check",
        [](ShellTest& t) {
          const QString path = t.basePath(QStringLiteral("bl_base.mdb"));
@@ -209,7 +209,7 @@ TEST_F(ShellTest, AFileLockedByAnotherProgramEndsWithTheReport) {
   ASSERT_FALSE(dlg::testing::shown().empty());
   const dlg::Shown& report = dlg::testing::shown().back();
   EXPECT_EQ(report.title, "Велтаро");
-  EXPECT_TRUE(report.text.contains(QStringLiteral("db011.MDB\rdatabase is locked"))) << report.text.toStdString();
+  EXPECT_TRUE(report.text.contains(QStringLiteral("db011.MDB\rБаза данных заблокирована другой программой"))) << report.text.toStdString();
   EXPECT_EQ(DB_Handle(QString::fromLatin1(Conn_Dish)), nullptr);  // stopped before the third
   dlg::testing::clear();
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
