@@ -3,6 +3,7 @@
 // Layer: DB_Query, then DB_Field of every column of every row and DB_MoveNext.
 // Bare: prepare, step, every column read as a caller needs it (texts as QString), finalize.
 // BareRaw: the same without the QString; BareKept: prepared once and reset, as the layer keeps it.
+// BM_Ratio_*: all four alternating in each iteration; their counters are the figures to read.
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/util/dialogs.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -211,6 +213,18 @@ void BM_BareRaw_Products(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kProducts);
 }
 
+// The seasonal lookup's pattern: a product found by code in the whole product table.
+void BM_Layer_FindFirst_Product(benchmark::State& state) {
+  DB_Select("1");
+  if (!DB_Query("SELECT * FROM dt010")) state.SkipWithError("query failed");
+  const std::vector<Variant> code{Variant(4321)};
+  for (auto _ : state) {
+    if (!DB_FindFirst("\"Код\" = ?", code)) state.SkipWithError("not found");
+    benchmark::DoNotOptimize(DB_Field("Имя"));
+  }
+}
+BENCHMARK(BM_Layer_FindFirst_Product)->Unit(benchmark::kMicrosecond);
+
 const std::vector<Variant> kRecipeName{Variant("Блюдо 1234")};
 
 void BM_Layer_Recipe(benchmark::State& state) {
@@ -233,6 +247,65 @@ void BM_BareRaw_Recipe(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRowsPerRecipe);
 }
 
+// Layer and bare statements alternating within each iteration, so a busy machine slows both
+// alike: the counters are the layer's time over each bare form's.
+template <typename Layer, typename Bare, typename Raw, typename Kept>
+void ratios(benchmark::State& state, Layer layer, Bare bare, Raw raw, Kept kept) {
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> tl{}, tb{}, tr{}, tk{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    layer();
+    auto t1 = Clock::now();
+    bare();
+    auto t2 = Clock::now();
+    raw();
+    auto t3 = Clock::now();
+    kept();
+    auto t4 = Clock::now();
+    tl += t1 - t0;
+    tb += t2 - t1;
+    tr += t3 - t2;
+    tk += t4 - t3;
+  }
+  state.counters["layer_us"] = tl.count() * 1e6 / static_cast<double>(state.iterations());
+  state.counters["x_bare"] = tl / tb;
+  state.counters["x_raw"] = tl / tr;
+  state.counters["x_kept"] = tl / tk;
+}
+
+void BM_Ratio_Products(benchmark::State& state) {
+  DB_Select("1");
+  sqlite3_stmt* st = prepared("SELECT * FROM dt010");
+  ratios(
+      state,
+      [] {
+        DB_Query("SELECT * FROM dt010");
+        benchmark::DoNotOptimize(layerWalk(g_productColumns));
+      },
+      [] { benchmark::DoNotOptimize(bareQuery<readValue>("SELECT * FROM dt010", nullptr)); },
+      [] { benchmark::DoNotOptimize(bareQuery<readRaw>("SELECT * FROM dt010", nullptr)); },
+      [st] { benchmark::DoNotOptimize(keptQuery<readValue>(st, nullptr)); });
+  sqlite3_finalize(st);
+}
+
+void BM_Ratio_Recipe(benchmark::State& state) {
+  DB_Select("1");
+  sqlite3_stmt* st = prepared("SELECT * FROM rcp WHERE l1 = ?");
+  ratios(
+      state,
+      [] {
+        DB_Query("SELECT * FROM rcp WHERE l1 = ?", kRecipeName);
+        benchmark::DoNotOptimize(layerWalk(g_recipeColumns));
+      },
+      [] { benchmark::DoNotOptimize(bareQuery<readValue>("SELECT * FROM rcp WHERE l1 = ?", "Блюдо 1234")); },
+      [] { benchmark::DoNotOptimize(bareQuery<readRaw>("SELECT * FROM rcp WHERE l1 = ?", "Блюдо 1234")); },
+      [st] { benchmark::DoNotOptimize(keptQuery<readValue>(st, "Блюдо 1234")); });
+  sqlite3_finalize(st);
+}
+
+BENCHMARK(BM_Ratio_Products)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio_Recipe)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Layer_Products)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Bare_Products)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareRaw_Products)->Unit(benchmark::kMicrosecond);

@@ -44,14 +44,15 @@ VtError deletedRecord() { return VtError(QStringLiteral("Запись удале
 struct Cached_Query {
   QString key;            // the text as the caller gave it
   QString sql;            // the text as run
-  QString findSql;        // the rows a search may match, in any order
+  QString findSql;        // what a search runs on: every row of the table, or the query itself when read-only
   sqlite3_stmt* st = nullptr;
-  bool withRowid = false;  // column 0 is the hidden rowid
+  bool withRowid = false;  // the last column is the hidden rowid
   bool editable = false;
   QString dbName, table;
   std::vector<dbimpl::Column> cols;
   QHash<QString, int> index;
   std::vector<std::string> shape;  // name, declared type and origin of each column, to notice a changed schema
+  std::size_t lastCells = 0, lastText = 0;  // sizes of the last result, reserved for the next run
   Cached_Query() = default;
   Cached_Query(const Cached_Query&) = delete;
   Cached_Query& operator=(const Cached_Query&) = delete;
@@ -152,17 +153,17 @@ void classify(dbimpl::Column& c, const char* declType) {
   }
 }
 
-// Checks that every result column after the hidden rowid reads one and the same table.
+// Checks that every result column before the hidden rowid reads one and the same table.
 bool singleTableColumns(sqlite3_stmt* st, QString& dbName, QString& table) {
-  const int n = sqlite3_column_count(st);
-  if (n < 2) return false;
-  for (int i = 1; i < n; ++i) {
+  const int n = sqlite3_column_count(st) - 1;
+  if (n < 1) return false;
+  for (int i = 0; i < n; ++i) {
     const char* d = sqlite3_column_database_name(st, i);
     const char* t = sqlite3_column_table_name(st, i);
     const char* o = sqlite3_column_origin_name(st, i);
     if (!d || !t || !o) return false;
     const QString dq = QString::fromUtf8(d), tq = QString::fromUtf8(t);
-    if (i == 1) {
+    if (i == 0) {
       dbName = dq;
       table = tq;
     } else if (dq != dbName || tq != table) {
@@ -191,9 +192,8 @@ void learnColumns(Cached_Query& q) {
   q.cols.clear();
   q.index.clear();
   q.shape.clear();
-  const int first = q.withRowid ? 1 : 0;
-  const int n = sqlite3_column_count(st);
-  for (int i = first; i < n; ++i) {
+  const int n = sqlite3_column_count(st) - (q.withRowid ? 1 : 0);
+  for (int i = 0; i < n; ++i) {
     dbimpl::Column c;
     c.name = QString::fromUtf8(sqlite3_column_name(st, i));
     const char* origin = sqlite3_column_origin_name(st, i);
@@ -207,10 +207,9 @@ void learnColumns(Cached_Query& q) {
 }
 
 bool sameShape(const Cached_Query& q) {
-  const int first = q.withRowid ? 1 : 0;
-  if (sqlite3_column_count(q.st) != first + static_cast<int>(q.shape.size())) return false;
+  if (sqlite3_column_count(q.st) != (q.withRowid ? 1 : 0) + static_cast<int>(q.shape.size())) return false;
   for (std::size_t i = 0; i < q.shape.size(); ++i)
-    if (shapeOf(q.st, first + static_cast<int>(i)) != q.shape[i]) return false;
+    if (shapeOf(q.st, static_cast<int>(i)) != q.shape[i]) return false;
   return true;
 }
 
@@ -240,7 +239,7 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
       // A view reads its columns from a table too, but its rows are not that table's rows.
       if (singleTableColumns(q->st, dbName, table) && table.compare(info.table, Qt::CaseInsensitive) == 0) {
         q->sql = rewritten;
-        q->findSql = sqltext::withRowid(sql, info, false);
+        q->findSql = sqltext::allRowsWithRowid(sql, info);
       } else {
         sqlite3_finalize(q->st);
         q->st = nullptr;
@@ -316,15 +315,20 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
     rs.table = q->table;
     rs.sql = q->findSql;
     rs.params = params;
-    const int first = q->withRowid ? 1 : 0;
+    const int rowidColumn = static_cast<int>(q->cols.size());
+    rs.cells.reserve(q->lastCells);
+    rs.text.reserve(q->lastText);
+    if (rs.editable) rs.rowids.reserve(q->cols.empty() ? 0 : q->lastCells / q->cols.size());
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-      if (rs.editable) rs.rowids.push_back(sqlite3_column_int64(st, 0));
-      rs.appendRow(st, first);
+      if (rs.editable) rs.rowids.push_back(sqlite3_column_int64(st, rowidColumn));
+      rs.appendRow(st, 0);
     }
     if (rc != SQLITE_DONE) {
       error = engineError(slot.db);
       return false;
     }
+    q->lastCells = rs.cells.size();
+    q->lastText = rs.text.size();
     rs.pos = 0;
     return true;
   } catch (const VtError& e) {
@@ -335,9 +339,12 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
 
 Slot* findSlot(const QString& path) {
   if (path.isEmpty()) return nullptr;
+  // Current_Base is normally a copy of an entry's path: the same text buffer.
   for (const Entry& e : Connection_List.entries)
-    if ((e.path.constData() == path.constData() && e.path.size() == path.size()) || e.path == path)
+    if (e.path.constData() == path.constData() && e.path.size() == path.size())
       return Connection_List.slotList[e.slot].get();
+  for (const Entry& e : Connection_List.entries)
+    if (e.path == path) return Connection_List.slotList[e.slot].get();
   return nullptr;
 }
 
@@ -651,14 +658,20 @@ void DB_Update() {
       if (k) sql += ',';
       sql += DB_Ident(rs.cols[changed[k]].origin) + QStringLiteral("=?");
     }
-    sql += QStringLiteral(" WHERE rowid=?");
-    values.push_back(Variant(static_cast<long long>(rs.rowids[static_cast<std::size_t>(rs.pos)])));
+    // The row's key may be one of the changed columns (an INTEGER PRIMARY KEY is the rowid).
+    sql += QStringLiteral(" WHERE rowid=? RETURNING rowid");
+    int64_t& rowid = rs.rowids[static_cast<std::size_t>(rs.pos)];
+    values.push_back(Variant(static_cast<long long>(rowid)));
     if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
     bindAll(st.st, {&values});
+    const int rc = sqlite3_step(st.st);
+    if (rc == SQLITE_DONE) throw deletedRecord();
+    if (rc != SQLITE_ROW) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    const int64_t newRowid = sqlite3_column_int64(st.st, 0);
     stepDone(s->db, st.st);
-    if (sqlite3_changes(s->db) == 0) throw deletedRecord();
+    rowid = newRowid;
     Stmt row;
-    if (fetchRow(s->db, rs, rs.rowids[static_cast<std::size_t>(rs.pos)], row)) rs.replaceRow(rs.pos, row.st, 0);
+    if (fetchRow(s->db, rs, rowid, row)) rs.replaceRow(rs.pos, row.st, 0);
   } else {
     QString sql = QStringLiteral("INSERT INTO ") + qualifiedTable(rs);
     if (changed.empty()) {
@@ -799,16 +812,28 @@ bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params) {
   const QString crit = sqltext::translateLike(criteria);
   if (rs.rows == 0) return false;
 
-  // The condition is evaluated by the engine on the record set's own query, so it means
-  // exactly what it would mean in that query's WHERE clause.
+  // The condition is evaluated by the engine, so it means exactly what it would mean in a WHERE
+  // clause on the record set's fields. An editable record set is searched among its own rows by
+  // rowid (rows it added or edited included); a read-only one by running its query again and
+  // matching the values.
   Stmt st;
-  const QString sql = rs.editable ? QStringLiteral("SELECT \"") + QLatin1String(sqltext::kRowidAlias) +
-                                        QStringLiteral("\" FROM (") + rs.sql + QStringLiteral(") WHERE (") + crit + ')'
-                                  : QStringLiteral("SELECT * FROM (") + rs.sql + QStringLiteral(") WHERE (") + crit + ')';
-  if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
-  bindAll(st.st, {&rs.params, &params});
   int64_t found = -1;
   if (rs.editable) {
+    const QString alias = QStringLiteral("\"") + QLatin1String(sqltext::kRowidAlias) + '"';
+    QString sql = QStringLiteral("SELECT ") + alias + QStringLiteral(" FROM (") + rs.sql + QStringLiteral(") WHERE ");
+    std::vector<Variant> ids;
+    constexpr int64_t kListed = 500;  // beyond that, one pass over the table is cheaper
+    if (rs.rows <= kListed) {
+      sql += alias + QStringLiteral(" IN (");
+      for (int64_t i = 0; i < rs.rows; ++i) {
+        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+        ids.push_back(Variant(static_cast<long long>(rs.rowids[static_cast<std::size_t>(i)])));
+      }
+      sql += QStringLiteral(") AND ");
+    }
+    sql += '(' + crit + ')';
+    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    bindAll(st.st, {&ids, &params});
     std::unordered_set<int64_t> hits;
     int rc;
     while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) hits.insert(sqlite3_column_int64(st.st, 0));
@@ -816,6 +841,9 @@ bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params) {
     for (int64_t i = 0; i < rs.rows && found < 0 && !hits.empty(); ++i)
       if (hits.count(rs.rowids[static_cast<std::size_t>(i)])) found = i;
   } else {
+    const QString sql = QStringLiteral("SELECT * FROM (") + rs.sql + QStringLiteral(") WHERE (") + crit + ')';
+    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    bindAll(st.st, {&rs.params, &params});
     std::unordered_set<std::string> hits;
     const int n = static_cast<int>(rs.cols.size());
     int rc;

@@ -53,8 +53,10 @@ void appendKey(std::string& key, uint8_t kind, double num, const char* p, std::s
 
 int Record_Set::columnOf(const QString& name) const {
   const int n = static_cast<int>(cols.size());
-  if (hint < n && cols[static_cast<std::size_t>(hint)].firstOfName &&
-      cols[static_cast<std::size_t>(hint)].name == name) {
+  if (n == 0) return -1;
+  const QString& guess = cols[static_cast<std::size_t>(hint < n ? hint : 0)].name;
+  if (hint < n && cols[static_cast<std::size_t>(hint)].firstOfName && guess.size() == name.size() &&
+      std::memcmp(guess.constData(), name.constData(), static_cast<std::size_t>(name.size()) * sizeof(QChar)) == 0) {
     const int found = hint;
     hint = found + 1 < n ? found + 1 : 0;
     return found;

@@ -147,21 +147,31 @@ Plain_Select analyse(const QString& sql, bool* trailingText) {
   }
   if (i < count && !isAnyWord(sql, all[i], {"WHERE", "ORDER", "LIMIT"})) return info;
   info.plain = true;
+  info.fromEnd = all[i - 1].end;
+  info.fromBegin = all[from].begin;
   info.table = table;
   return info;
 }
 
+namespace {
+QString rowidColumn() { return QStringLiteral(", rowid AS \"") + QLatin1String(kRowidAlias) + QStringLiteral("\" "); }
+}  // namespace
+
 QString withRowid(const QString& sql, const Plain_Select& info, bool orderByRowid) {
   if (!info.plain) return {};
-  QString out;
-  out.reserve(info.end + 64);
-  out += QStringView(sql).left(info.afterSelect);
-  out += QStringLiteral(" rowid AS \"");
-  out += QLatin1String(kRowidAlias);
-  out += QStringLiteral("\",");
-  out += QStringView(sql).mid(info.afterSelect, info.end - info.afterSelect);
+  QString out = sql.left(info.fromBegin);
+  out += rowidColumn();
+  out += QStringView(sql).mid(info.fromBegin, info.end - info.fromBegin);
   // Whole-table record sets come back in the order rows were added.
-  if (!info.ordered && orderByRowid) out += QStringLiteral(" ORDER BY 1");
+  if (!info.ordered && orderByRowid) out += QStringLiteral(" ORDER BY \"") + QLatin1String(kRowidAlias) + '"';
+  return out;
+}
+
+QString allRowsWithRowid(const QString& sql, const Plain_Select& info) {
+  if (!info.plain) return {};
+  QString out = sql.left(info.fromBegin);
+  out += rowidColumn();
+  out += QStringView(sql).mid(info.fromBegin, info.fromEnd - info.fromBegin);
   return out;
 }
 

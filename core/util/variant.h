@@ -2,6 +2,7 @@
 // A tagged value as the system passes it around: empty, Null (a database Null), a text or a number.
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 class Variant {
  public:
@@ -9,6 +10,7 @@ class Variant {
 
   Variant() = default;
   Variant(const QString& text) : kind_(Kind::Text), text_(text) {}
+  Variant(QString&& text) : kind_(Kind::Text), text_(std::move(text)) {}
   Variant(const char* text) : kind_(Kind::Text), text_(QString::fromUtf8(text)) {}
   Variant(double number) : kind_(Kind::Number), number_(number) {}
   Variant(int number) : kind_(Kind::Number), number_(number) {}

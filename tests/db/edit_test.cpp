@@ -179,6 +179,42 @@ TEST_F(Edit, UpdateThatBreaksARuleGoesToTheCaller) {
   EXPECT_EQ(DB_Count(), before + 1);
 }
 
+TEST_F(Edit, ChangingTheKeyColumnKeepsTheRowEditable) {
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103 WHERE ID = 3"));
+  DB_Edit();
+  DB_Set_Field("ID", 30);
+  DB_Update();
+  EXPECT_EQ(DB_Field("ID").toInt32(), 30);
+  DB_Edit();
+  DB_Set_Field("l1", "Буфет 2");
+  DB_Update();
+  EXPECT_EQ(rows("SELECT ID, l1 FROM dt103 WHERE ID >= 3 ORDER BY ID"),
+            QList<QStringList>({{"4", "Бар"}, {"5", "Ресторан"}, {"30", "Буфет 2"}}));
+  EXPECT_TRUE(DB_FindFirst("ID = 30"));
+}
+
+TEST_F(Edit, FindFirstSearchesTheRecordSetsOwnRows) {
+  ASSERT_TRUE(DB_Query("SELECT l1 AS name, ID FROM dt103 WHERE l1 LIKE 'Б*'"));
+  ASSERT_EQ(DB_Count(), 2);
+  DB_AddNew();
+  DB_Set_Field("name", "Кафе-2");
+  DB_Update();
+  EXPECT_TRUE(DB_FindFirst("name = 'Кафе-2'")) << "added here, though the query would not select it";
+  EXPECT_EQ(DB_RecNo(), 3);
+  EXPECT_FALSE(DB_FindFirst("name = 'Кафе'")) << "in the table, not in the record set";
+  EXPECT_TRUE(DB_FindFirst("name LIKE 'Ба*'"));
+  EXPECT_EQ(DB_RecNo(), 2);
+
+  // A large record set: the same answers without listing its rows.
+  DB_Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+          "INSERT INTO dt103 (l1) SELECT 'Точка ' || i FROM n");
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt103 WHERE ID > 100 ORDER BY ID DESC"));
+  ASSERT_GT(DB_Count(), 500);
+  EXPECT_TRUE(DB_FindFirst("l1 LIKE 'Точка 99*'"));
+  EXPECT_EQ(DB_Field("l1").toText(), "Точка 999");
+  EXPECT_FALSE(DB_FindFirst("l1 = 'Точка 5'")) << "ID 11 is not in the record set";
+}
+
 TEST_F(Edit, RowDeletedBehindTheRecordSet) {
   ASSERT_TRUE(DB_Query("SELECT * FROM dt103"));
   DB_Exec("DELETE FROM dt103 WHERE ID = 1");

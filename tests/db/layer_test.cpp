@@ -296,6 +296,12 @@ TEST_F(Layer, WholeTableComesBackInRowidOrder) {
   EXPECT_EQ(codes, QStringList({"3", "1", "2"}));
   ASSERT_TRUE(DB_Query("SELECT KodProd FROM dt102 ORDER BY KodProd"));
   EXPECT_EQ(DB_Field("KodProd").toInt32(), 1) << "an order of its own is kept";
+  ASSERT_TRUE(DB_Query("SELECT Price, KodProd FROM dt102 ORDER BY 2 DESC"));
+  EXPECT_EQ(DB_Field("KodProd").toInt32(), 3) << "ordinals name the query's own columns";
+  DB_Edit();  // and the record set is still editable
+  DB_Set_Field("Price", 9);
+  DB_Update();
+  EXPECT_EQ(db_fixture::queryRows(calcPath(), "SELECT Price FROM dt102 WHERE KodProd = 3")[0][0], "9.0");
 }
 
 TEST_F(Layer, RussianCollation) {

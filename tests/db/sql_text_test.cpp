@@ -62,10 +62,15 @@ TEST(SqlText, TrailingStatementsAreNoticed) {
 TEST(SqlText, RowidIsAddedFirstAndOrdersWholeTables) {
   const QString sql = "SELECT * FROM t WHERE a = 1;";
   EXPECT_EQ(sqltext::withRowid(sql, sqltext::analyse(sql)),
-            "SELECT rowid AS \"__vt_rowid__\", * FROM t WHERE a = 1 ORDER BY 1");
-  const QString ordered = "SELECT a FROM t ORDER BY a";
-  EXPECT_EQ(sqltext::withRowid(ordered, sqltext::analyse(ordered)), "SELECT rowid AS \"__vt_rowid__\", a FROM t ORDER BY a");
+            "SELECT * , rowid AS \"__vt_rowid__\" FROM t WHERE a = 1 ORDER BY \"__vt_rowid__\"");
+  const QString ordered = "SELECT a, b FROM t ORDER BY 2";
+  EXPECT_EQ(sqltext::withRowid(ordered, sqltext::analyse(ordered)),
+            "SELECT a, b , rowid AS \"__vt_rowid__\" FROM t ORDER BY 2");
   EXPECT_TRUE(sqltext::withRowid("SELECT 1", sqltext::analyse("SELECT 1")).isEmpty());
+  // For searches: the select list and the table, without the query's own filter and order.
+  const QString filtered = "SELECT l1 AS n FROM \"t\" p WHERE l2 = ? ORDER BY l1 LIMIT 3";
+  EXPECT_EQ(sqltext::allRowsWithRowid(filtered, sqltext::analyse(filtered)),
+            "SELECT l1 AS n , rowid AS \"__vt_rowid__\" FROM \"t\" p");
 }
 
 TEST(SqlText, LikePatterns) {
