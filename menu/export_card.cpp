@@ -5,6 +5,7 @@
 #include "core/db/db.h"
 #include "core/model/menu_model.h"
 #include "core/pricing/pricing.h"
+#include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
@@ -43,6 +44,9 @@ struct CardSettings {
   QString summ100bl, Nac, sale1bl, out, ZavTit, EconTit, DirTit, nameOrg, namePop;
   bool vat = false;
   double vatPercent = 0;
+  // The joined date form and the joined numbers go by the settings' texts exactly as stored.
+  bool oneDateCell = false;
+  bool oneNumberCell = false;
 };
 
 VtError badSetting(const QString& key, const QString& value) {
@@ -90,6 +94,9 @@ CardSettings readCardSettings() {
   s.sNumCard = address("sNumCard", "L3");
   s.sNumCalc = address("sNumCalc", "L3");
   s.sDateStamp = address("sDateStamp", "L5");
+  s.oneDateCell = calcSetting("sDay", "C5") == calcSetting("sMonth", "E5") &&
+                  calcSetting("sMonth", "E5") == calcSetting("sYear", "H5");
+  s.oneNumberCell = calcSetting("sNumCard", "L3") == calcSetting("sNumCalc", "L3");
   s.lNum = wholeSetting("lNum", "1", 1, kMaxColumns);
   s.lName = wholeSetting("lName", "2", 1, kMaxColumns);
   s.lNorm = wholeSetting("lNorm", "9", 1, kMaxColumns);
@@ -180,7 +187,7 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
   wb.cell(s.sNameCard).setText(d.dishName);
   if (d.cardDate) {
     const QDate& date = *d.cardDate;
-    if (s.sDay == s.sMonth && s.sMonth == s.sYear) {
+    if (s.oneDateCell) {
       wb.cell(s.sDay).setText(rus::dateText(date));
     } else {
       wb.cell(s.sDay).setText(QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')));
@@ -190,7 +197,7 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
   }
   wb.cell(s.sTitleCard).setText(s.sTitle);
   if (const auto stamp = export_card::registerDate(d.stampText)) wb.cell(s.sDateStamp).setText(rus::dateText(*stamp));
-  if (s.sNumCard == s.sNumCalc) {
+  if (s.oneNumberCell) {
     wb.cell(s.sNumCard).setText(d.cardNumber + QStringLiteral("/") + d.costingNumber);
   } else {
     wb.cell(s.sNumCard).setText(d.cardNumber);
@@ -289,8 +296,8 @@ int32_t instanceOf(const clsProds& entry) {
   return rus::toInt32(*n);
 }
 
-// The entries of variant v, copied first: the status line lets window events run between cards,
-// and one of them may change the menu.
+// The entries of variant v, copied first: a report box between cards runs window events, and one
+// of them may change the menu.
 std::vector<std::shared_ptr<clsProds>> entriesOf(Menu_Model& menu, int32_t v) {
   std::vector<std::shared_ptr<clsProds>> entries;
   if (v < 1 || v > menu.Ration_Count()) return entries;
@@ -399,7 +406,9 @@ bool Preview_Calc(const Menu_Model& menu, int32_t lngBl, const QDate& datDate, d
     }
     return false;
   }
-  Show_Mess(QStringLiteral("Калькуляция сохранена: ") + saved);
+  // The status line only: letting window events run here could close the window whose menu the
+  // command is still walking.
+  app_state::writeStatus(QStringLiteral("Калькуляция сохранена: ") + saved);
   if (!workbook::openFile(saved))
     report(QStringLiteral("Калькуляция сохранена в файл ") + saved + QStringLiteral(", но открыть его не удалось"), proc);
   return true;

@@ -4,6 +4,7 @@
 #include "core/config/settings_store.h"
 #include "core/model/menu_model.h"
 #include "core/pricing/pricing.h"
+#include "core/util/app_state.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
@@ -204,7 +205,8 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
       if (!workbook::openFile(file))
         report(QStringLiteral("Меню сохранено в файл ") + file + QStringLiteral(", но открыть его не удалось"));
     }
-    if (!saved.isEmpty()) Show_Mess(QStringLiteral("Меню сохранено: ") + saved.join(QStringLiteral("; ")));
+    // The status line only: letting window events run here could close the window that owns the menu.
+    if (!saved.isEmpty()) app_state::writeStatus(QStringLiteral("Меню сохранено: ") + saved.join(QStringLiteral("; ")));
   } catch (const std::exception& e) {
     report(errorText(e));
   }

@@ -51,6 +51,7 @@ TEST_F(CardTest, DefaultLayoutOfTheWorkedExample) {
   ASSERT_FALSE(path.isEmpty());
   EXPECT_TRUE(path.startsWith(outDir));
   EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("Калькуляция Борщ ")));
+  EXPECT_EQ(statusLines, QStringList{QStringLiteral("Калькуляция сохранена: ") + path});
 
   const auto wb = readBack(path);
   // Header.
@@ -143,6 +144,17 @@ TEST_F(CardTest, OrganisationNamesAreWrittenOnlyWhenSet) {
   const auto wb = readBack(card(addDish(1, borscht()), 0));
   EXPECT_EQ(wb->cell("D1").text(), QStringLiteral("ООО \"Столовая\""));
   EXPECT_TRUE(wb->cell("D2").isEmpty());
+
+  // The enterprise name comes first, so in a shared cell the organisation name stays.
+  Reg_Save(9, QStringLiteral("Name_Pop"), QStringLiteral("Столовая № 5"));
+  Reg_Save(kCalc, QStringLiteral("sNamePOP"), QStringLiteral("D1"));
+  Start_Excel();
+  ASSERT_TRUE(Preview_Calc(menu, 1, QDate(2024, 3, 20), 0, QString()));
+  EXPECT_EQ(readBack(opened().back())->cell("D1").text(), QStringLiteral("ООО \"Столовая\""));
+  Reg_Save(9, QStringLiteral("Name_Org"), QString());
+  Start_Excel();
+  ASSERT_TRUE(Preview_Calc(menu, 1, QDate(2024, 3, 20), 0, QString()));
+  EXPECT_EQ(readBack(opened().back())->cell("D1").text(), QStringLiteral("Столовая № 5"));
 }
 
 TEST_F(CardTest, MarkupLabelPattern) {
@@ -219,6 +231,8 @@ TEST_F(CardTest, DateAndNumberCellForms) {
       {"C5", "C5", "C5", QDate(2024, 3, 5), {{"C5", "05.03.2024"}}},
       {"C5", "C5", "H5", QDate(2024, 3, 5), {{"C5", "марта"}, {"H5", "2024 г."}}},
       {"C5", "E5", "H5", QDate(2024, 12, 9), {{"C5", "09"}, {"E5", "декабря"}, {"H5", "2024 г."}}},
+      // Only texts that are exactly the same join the date: the split form ends with the year.
+      {" C5", "C5", "C5", QDate(2024, 3, 5), {{"C5", "2024 г."}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.day) + c.month + c.year);
@@ -236,10 +250,22 @@ TEST_F(CardTest, DateAndNumberCellForms) {
 }
 
 TEST_F(CardTest, CardAndCostingNumbersInTheirOwnCells) {
-  Reg_Save(kCalc, QStringLiteral("sNumCalc"), QStringLiteral("N3"));
-  const auto wb = readBack(card(addDish(1, borscht()), 0));
-  EXPECT_EQ(wb->cell("L3").text(), QStringLiteral("12"));
-  EXPECT_EQ(wb->cell("N3").text(), QStringLiteral("3"));
+  struct Case {
+    const char* sNumCalc;
+    const char* l3;
+    const char* n3;
+  };
+  // "L3 " names the same cell but is not the same text: the costing number replaces the card's.
+  for (const Case& c : {Case{"N3", "12", "3"}, Case{"L3 ", "3", ""}}) {
+    SCOPED_TRACE(c.sNumCalc);
+    Reg_Save(kCalc, QStringLiteral("sNumCalc"), QString::fromLatin1(c.sNumCalc));
+    const int32_t k = addDish(1, borscht());
+    Start_Excel();
+    ASSERT_TRUE(Preview_Calc(menu, k, QDate(2024, 3, 20), 0, QString()));
+    const auto wb = readBack(opened().back());
+    EXPECT_EQ(wb->cell("L3").text(), QString::fromLatin1(c.l3));
+    EXPECT_EQ(wb->cell("N3").text(), QString::fromLatin1(c.n3));
+  }
 }
 
 TEST_F(CardTest, CardDateFallsBackToTheMenuDate) {

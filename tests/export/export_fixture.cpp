@@ -1,6 +1,7 @@
 #include "tests/export/export_fixture.h"
 
 #include "core/config/config.h"
+#include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/workbook/workbook.h"
 #include "tests/support/test_env.h"
@@ -33,10 +34,13 @@ void ExportTest::SetUp() {
     return openerResult;
   });
   excel_testing::reset();
+  statusLines.clear();
+  app_state::setStatusSink([this](const QString& text) { statusLines << text; });
   menu.Clear_Menu({QStringLiteral("Обед"), QStringLiteral("Ужин"), QStringLiteral("Полдник")});
 }
 
 void ExportTest::TearDown() {
+  app_state::setStatusSink({});
   workbook::setOpener({});
   workbook::setOutputFolder(QString());
   excel_testing::reset();

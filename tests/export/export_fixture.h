@@ -57,6 +57,7 @@ class ExportTest : public ::testing::Test {
   QString dir;
   QString outDir;
   bool openerResult = true;
+  QStringList statusLines;  // what the exports wrote on the status line
 
  private:
   QStringList opened_;

@@ -106,6 +106,24 @@ TEST_F(MenuExportTest, GroupsNumbersPricesAndSummaries) {
   EXPECT_TRUE(wb->cell(17, 2).isEmpty());
   EXPECT_TRUE(readBack(opened()[1])->cell(11, 2).text() == QStringLiteral("Сырники"));
   EXPECT_TRUE(QFileInfo(opened()[1]).fileName().startsWith(QStringLiteral("Меню Полдник ")));
+  EXPECT_EQ(statusLines, QStringList{QStringLiteral("Меню сохранено: ") + opened().join(QStringLiteral("; "))});
+}
+
+TEST_F(MenuExportTest, HeadingsAreSetNotBoldEvenOnABoldTemplateCell) {
+  // A template of the user's own whose heading row is bold already.
+  const QString path = config::templatePath(QStringLiteral("menucalc.xltx"));
+  {
+    const auto own = workbook::Workbook::fromTemplate(path);
+    own->cell(10, 2).setBold(true);
+    own->saveAs(path);
+  }
+  Menu_Layout.ВыделятьЖГруппы = false;
+  Preview_Menu(menu, &tree, QDate(2024, 3, 20), QStringLiteral("mmn0001"));
+  ASSERT_EQ(opened().size(), 1);
+  const auto wb = readBack(opened()[0]);
+  EXPECT_EQ(wb->cell(10, 2).text(), QStringLiteral("Супы"));
+  EXPECT_FALSE(wb->cell(10, 2).bold());
+  EXPECT_FALSE(pyCell(readWithOpenpyxl(opened()[0]), "B10").value("b").toBool());
 }
 
 TEST_F(MenuExportTest, SettingsShapeTheRows) {
