@@ -168,15 +168,15 @@ void Load_Menu_Names() {
       if (!name.isEmpty()) {
         Menu_Names.append(name);
       } else if (k == 1 && !storedDefaults) {
-        // Stored once only: when the store does not keep them, the loop must not repeat.
+        // Stored once only: when the store does not keep them, the loop must not repeat. The
+        // names are read again even after a failed save, so the list shows what the store kept.
         storedDefaults = true;
         try {
           for (int d = 0; d < 3; ++d) Reg_Save(15, QStringLiteral("Menu%1").arg(d + 1), QString::fromUtf8(defaults[d]));
-          again = true;
         } catch (const VtError&) {
-          again = false;
         }
-        if (again) break;
+        again = true;
+        break;
       }
     }
     if (!again) break;

@@ -3,8 +3,11 @@
 #include "core/util/error.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -67,6 +70,65 @@ void checkWritten(QSettings& s, const QString& what, const QString& key) {
     throw VtError(QStringLiteral("Не удалось %1 настройку \"%2\" в разделе \"%3\"").arg(what, key, Reg_Section()));
 }
 
+// A key or section name as an INI file holds it: "\\" for "/", %XX and %UXXXX escapes.
+QString iniUnescapedKey(const QString& key) {
+  QString out;
+  out.reserve(key.size());
+  for (qsizetype i = 0; i < key.size();) {
+    const QChar ch = key[i];
+    if (ch == u'\\') {
+      out += u'/';
+      ++i;
+      continue;
+    }
+    if (ch != u'%' || i + 1 >= key.size()) {
+      out += ch;
+      ++i;
+      continue;
+    }
+    const qsizetype first = key[i + 1] == u'U' ? i + 2 : i + 1;
+    const qsizetype digits = key[i + 1] == u'U' ? 4 : 2;
+    bool ok = false;
+    const ushort code = first + digits <= key.size() ? key.mid(first, digits).toUShort(&ok, 16) : 0;
+    if (!ok) {
+      out += u'%';
+      ++i;
+      continue;
+    }
+    out += QChar(code);
+    i = first + digits;
+  }
+  return out;
+}
+
+// QSettings reads an unquoted INI value that holds commas as a list and drops the blanks around
+// them, so a number typed by hand as "12,5" would come back as "12, 5". The value is taken from
+// the file as written instead, when it is a plain text (no quotes, escapes or comments).
+std::optional<QString> rawIniValue(const QString& fileName, const QString& path) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString text = QString::fromUtf8(f.readAll());
+  QString section;
+  std::optional<QString> found;
+  for (QString line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
+    line = line.trimmed();
+    if (line.startsWith(u'\uFEFF')) line = line.mid(1).trimmed();
+    if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+    if (line.startsWith(u'[')) {
+      const qsizetype close = line.indexOf(u']');
+      section = iniUnescapedKey(line.mid(1, close < 0 ? -1 : close - 1).trimmed());
+      if (section.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0) section.clear();
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) continue;
+    const QString key = iniUnescapedKey(line.left(eq).trimmed());
+    if ((section.isEmpty() ? key : section + u'/' + key) == path) found = line.mid(eq + 1).trimmed();
+  }
+  if (found && (found->contains(u'"') || found->contains(u'\\') || found->contains(u';'))) return std::nullopt;
+  return found;
+}
+
 }  // namespace
 
 QString& Reg_Section() {
@@ -81,7 +143,11 @@ QString Reg_Read(int section, const QString& key, const QString& defaultValue) {
   const QVariant v = s->value(keyPath(key));
   if (!v.isValid()) return defaultValue;
   // An INI value written by hand with commas reads back as a list; keep it as the one text it was.
-  if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", "));
+  if (v.metaType().id() == QMetaType::QStringList) {
+    if (s->format() == QSettings::IniFormat || s->format() == QSettings::NativeFormat)
+      if (const auto raw = rawIniValue(s->fileName(), keyPath(key))) return *raw;
+    return v.toStringList().join(u',');
+  }
   return v.toString();
 }
 

@@ -118,14 +118,21 @@ bool Is_Num_Key(int32_t keyCode, bool allowSlashes) {
 }
 
 QString Money_Text(double amount, bool shortForm) {
-  if (!std::isfinite(amount)) throw VtError(QStringLiteral("Переполнение"), 6);
+  // A non-finite amount is never shown; the helper has no failure of its own to report.
   const double kop = std::nearbyint(amount * 100);  // half to even, as the whole-number conversion
-  if (std::fabs(kop) > 9007199254740992.0) throw VtError(QStringLiteral("Переполнение"), 6);
-  const long long total = static_cast<long long>(kop);
-  const long long whole = total < 0 ? -total : total;
-  const QString sign = total < 0 ? QStringLiteral("-") : QString();
-  const QString roubles = QString::number(whole / 100);
-  const QString kopecks = QString::number(whole % 100);
+  if (!std::isfinite(kop)) return QString();
+  const double whole = std::fabs(kop);
+  const QString sign = kop < 0 ? QStringLiteral("-") : QString();
+  QString roubles, kopecks;
+  if (whole <= 9007199254740992.0) {
+    const long long total = static_cast<long long>(whole);
+    roubles = QString::number(total / 100);
+    kopecks = QString::number(total % 100);
+  } else {  // past 2^53 every double is a whole number of kopecks
+    const double rest = std::fmod(whole, 100.0);
+    roubles = rus::format(std::floor(whole / 100), QStringLiteral("0"));
+    kopecks = QString::number(static_cast<int>(rest));
+  }
   if (shortForm) return sign + roubles + QStringLiteral(" р. ") + kopecks + QStringLiteral(" к.");
   return sign + roubles + QStringLiteral(" руб. ") + kopecks + QStringLiteral(" коп.");
 }

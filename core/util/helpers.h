@@ -52,5 +52,14 @@ class FlagGuard {
 
 // Window sizes in twips (1440 per inch): 15 twips per pixel at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
-inline int Twips_To_Px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+// Sizes read from the settings store come from outside: anything past what a widget can take
+// (or not a number) is held to that range instead of overflowing the conversion.
+inline int Twips_To_Px(double twips) {
+  constexpr double kMaxPx = 16777215;  // the largest widget size
+  if (!(twips == twips)) return 0;
+  const double px = twips / kTwipsPerPixel;
+  if (px >= kMaxPx) return static_cast<int>(kMaxPx);
+  if (px <= -kMaxPx) return -static_cast<int>(kMaxPx);
+  return static_cast<int>(px + (px >= 0 ? 0.5 : -0.5));
+}
 inline int Px_To_Twips(int px) { return px * kTwipsPerPixel; }

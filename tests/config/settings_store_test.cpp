@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -129,6 +131,36 @@ TEST(SettingsStore, TextsSurviveTheFileAsWritten) {
   for (const QString& v : values) EXPECT_EQ(Reg_Read(16, QStringLiteral("ПерваяСтрока%1").arg(k++), "?"), v);
 }
 
+TEST(SettingsStore, HandWrittenFileValuesReadAsWritten) {
+  // Start-up keys come from outside the program: a file put in place by hand, where an unquoted
+  // comma is a decimal comma or part of a name, never a list separator.
+  const QString dir = testing_env::newSubDir("hand");
+  {
+    QFile f(dir + "/settings.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF; written by hand\n"
+            "[General]\ntop=1,5\n"
+            "[Calc]\r\nGlobalNac=12,5\r\ndNDS = 18 , 5 \r\nq=\"a, b\"\r\nsp=1, 2\r\n"
+            "[User]\nName_Org=ООО Ромашка, филиал\n"
+            "[%U0428%U0430%U0431%U043B%U043E%U043D%U041C%U0435%U043D%U044E]\n%U041A=3,25\n"
+            "[Documents\\TTK]\nk=a,b\n"
+            "[Prod]\nGlobalNac=wrong,section\n");
+  }
+  settings::useFolder(dir);
+  const struct {
+    int section;
+    const char* key;
+    const char* value;
+  } cases[] = {{15, "GlobalNac", "12,5"}, {15, "dNDS", "18 , 5"}, {15, "q", "a, b"}, {15, "sp", "1, 2"},
+               {9, "Name_Org", "ООО Ромашка, филиал"}, {16, "К", "3,25"}};
+  for (const auto& c : cases) EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << c.key;
+  Reg_Read(0, "x", "");
+  Reg_Section().clear();
+  EXPECT_EQ(Reg_Read(-1, "top", "?"), "1,5");  // no section: the file's top level
+  Reg_Section() = "Documents\\TTK";
+  EXPECT_EQ(Reg_Read(-1, "k", "?"), "a,b");
+}
+
 TEST(SettingsStore, EveryReadGoesToTheStore) {
   EXPECT_EQ(Reg_Read(9, "Name_Org", ""), "");
   put("User", "Name_Org", "ООО Столовая");  // written past Reg_Save, as the windows do
@@ -149,6 +181,18 @@ TEST(SettingsStore, EmptyKeyNeverTouchesTheWholeSection) {
   EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
   EXPECT_THROW(Reg_Save(15, "", "x"), VtError);
   EXPECT_EQ(Reg_Read(15, "", "d"), "d");
+}
+
+TEST(SettingsStore, TestsNeverReachTheUsersStore) {
+  // Even a test that drops the redirection, and whatever runs between tests, stays in the run's
+  // temporary home: the platform store and the documents folder lie under the temporary folder.
+  const QString temp = QDir(QDir::tempPath()).canonicalPath();
+  settings::useFolder(QString());
+  EXPECT_TRUE(QFileInfo(settings::open()->fileName()).absolutePath().startsWith(temp))
+      << settings::open()->fileName().toStdString();
+  EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).startsWith(temp));
+  EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).startsWith(temp));
+  settings::useFolder(testing_env::settingsDir());
 }
 
 TEST(SettingsStore, FailedSaveReachesTheCaller) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <limits>
 
 namespace {
 
@@ -148,8 +149,12 @@ TEST(MoneyText, RoublesAndKopecks) {
     EXPECT_EQ(Money_Text(c.amount, false), QString::fromUtf8(c.longForm)) << c.amount;
     EXPECT_EQ(Money_Text(c.amount, true), QString::fromUtf8(c.shortForm)) << c.amount;
   }
-  EXPECT_THROW(Money_Text(std::nan(""), false), VtError);
-  EXPECT_THROW(Money_Text(1e300, true), VtError);
+  // Nothing that is not a finite amount is ever shown, and the helper never throws.
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 1e307}) {
+    EXPECT_EQ(Money_Text(bad, false), "") << bad;
+    EXPECT_EQ(Money_Text(-bad, true), "") << bad;
+  }
+  EXPECT_EQ(Money_Text(1e18 + 0.25, true), "1000000000000000000 р. 0 к.");
 }
 
 TEST(Fmt4Test, PadsToFourDigits) {
@@ -218,6 +223,17 @@ TEST(KeyPrefixes, ExactAndCaseSensitive) {
     EXPECT_EQ(Key_Is_Lst(c.key), c.lst) << c.key;
     EXPECT_EQ(Key_Is_Pro(c.key), c.pro) << c.key;
   }
+}
+
+TEST(Twips, PixelsRoundToNearestAndStayInRange) {
+  const struct {
+    double twips;
+    int px;
+  } cases[] = {{4755, 317}, {5655, 377}, {0, 0}, {7, 0}, {8, 1}, {-8, -1}, {-22, -1}, {-23, -2},
+               {1e30, 16777215}, {-1e30, -16777215}, {std::numeric_limits<double>::infinity(), 16777215},
+               {std::nan(""), 0}};
+  for (const auto& c : cases) EXPECT_EQ(Twips_To_Px(c.twips), c.px) << c.twips;
+  EXPECT_EQ(Px_To_Twips(317), 4755);
 }
 
 TEST(SelectAllText, SelectsOnlyAFocusedTextBox) {
