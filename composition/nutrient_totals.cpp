@@ -54,7 +54,7 @@ class Totals {
     HS_Totals.ReDim(1);
     totalKeys_.assign(1, QString());
     for (size_t k = 0; k < rows_.size(); ++k)
-      if (Key_Is_Bld(rowKeys_[k])) initTotal(1, *rows_[k]);
+      if (Key_Is_Bld(rowKeys_[k])) Init_Total(1, *rows_[k]);
     // Without a dish row there is nothing to sum into: a blank dish total, an empty summary.
     if (!haveDish) return;
 
@@ -62,11 +62,11 @@ class Totals {
       if (!Key_Is_Pfx(rowKeys_[k])) continue;
       HS_Totals.ReDimPreserve(HS_Totals.UBound() + 1);
       totalKeys_.emplace_back();
-      initTotal(HS_Totals.UBound(), *rows_[k]);
+      Init_Total(HS_Totals.UBound(), *rows_[k]);
     }
 
     for (const auto& row : rows_)
-      if (Key_Is_Pro(composition::kodText(*row))) addProduct(*row);
+      if (Key_Is_Pro(composition::kodText(*row))) Add_Product(*row);
 
     const int32_t n = HS_Totals.UBound();
     for (int32_t j = 1; j <= n; ++j) {
@@ -87,7 +87,7 @@ class Totals {
                                   "Пищевая ценность блюда не рассчитана."),
                kModule, kProcedure, 0);
       HS_Totals(1) = clsProds();
-      initTotal(1, dish);
+      Init_Total(1, dish);
       HS_Totals(1).out.clear();  // no output: the summary stays empty rather than partial
       return;
     }
@@ -113,7 +113,7 @@ class Totals {
       for (int32_t j = 1; j <= n; ++j) {
         clsProds& t = HS_Totals(j);
         if (t.HS_Full || !isReady(t)) continue;
-        applyLosses(j);
+        Apply_Losses(j);
         if (Key_Is_Bld(totalKeys_[static_cast<size_t>(j - 1)])) return true;
       }
       bool repeat = false;
@@ -121,7 +121,7 @@ class Totals {
       for (int32_t j = 1; j <= n; ++j) {
         clsProds& t = HS_Totals(j);
         if (!t.HS_Full && hasParent(t) && isReady(t)) {
-          foldIntoParent(j);
+          Fold_Into_Parent(j);
           t.HS_Full = true;
           folded = true;
         } else {
@@ -132,7 +132,7 @@ class Totals {
     }
   }
 
-  void initTotal(int32_t index, const clsProds& r) {
+  void Init_Total(int32_t index, const clsProds& r) {
     clsProds& t = HS_Totals(index);
     t.Kod = r.Kod;
     t.ID_Prod = r.ID_Prod;
@@ -162,7 +162,7 @@ class Totals {
     return 0;
   }
 
-  void addProduct(const clsProds& r) {
+  void Add_Product(const clsProds& r) {
     const int32_t m = findTotal(r.ID_Prod);
     if (m == 0) {
       Show_Err(QStringLiteral("Не обнаружен полуфабрикат (") + r.ID_Prod + QStringLiteral(")") +
@@ -179,7 +179,7 @@ class Totals {
       if (nu.summed) t.*nu.member = finite(t.*nu.member + r.*nu.member);
   }
 
-  void applyLosses(int32_t j) {
+  void Apply_Losses(int32_t j) {
     clsProds& t = HS_Totals(j);
     const QString& key = totalKeys_[static_cast<size_t>(j - 1)];
     const clsProds* row = nullptr;
@@ -218,7 +218,7 @@ class Totals {
     }
   }
 
-  void foldIntoParent(int32_t j) {
+  void Fold_Into_Parent(int32_t j) {
     clsProds& t = HS_Totals(j);
     const int32_t m = findTotal(t.ID_Prod);
     if (m == 0) {

@@ -323,6 +323,8 @@ void Base_Bl_Read3(QString& name, int16_t& ration, QString& table, int16_t& slot
   double L = 0;
   const bool recipeOutReadable = composition::tryOutValue(recipeOut, L);
   if (output.isEmpty() && recipeOutReadable) output = recipeOut;
+  // A request that is no output fails here, before the slot changes, whatever the recipe holds.
+  const double K = composition::outValue(output);
   Factor factor;
   if (!recipeOutReadable || L == 0) {
     // Nothing to scale from: the rows keep their stored values.
@@ -331,7 +333,7 @@ void Base_Bl_Read3(QString& name, int16_t& ration, QString& table, int16_t& slot
              kModule, kProcedure, 0);
   } else {
     factor.L = L;
-    factor.K = composition::outValue(output);
+    factor.K = K;
   }
 
   std::vector<std::shared_ptr<clsProds>> records;

@@ -295,6 +295,45 @@ TEST_F(NutrientTotals, CyclesAndRepeatedParentsEndWithAReport) {
   }
 }
 
+// Of two totals with the parent's key only the lower index is folded into; the other keeps its
+// child count, so the dish total never becomes ready.
+TEST_F(NutrientTotals, RepeatedParentKeyOnlyTheFirstIsFoldedInto) {
+  clsProds& d = dishRow();
+  d.out = "100";
+  keepAll(d);
+  keepAll(addRow(slot(), "pfxD", "bld1"));
+  keepAll(addRow(slot(), "pfxD", "bld1"));
+  keepAll(addRow(slot(), "pfxC", "pfxD"));
+  addRow(slot(), "pro1", "pfxC").Bel = 2;
+
+  expectReports(1);
+  sum();
+
+  EXPECT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(HS_Totals(2).Num_In_Base, "0");
+  EXPECT_DOUBLE_EQ(HS_Totals(2).Bel, 2);
+  EXPECT_TRUE(HS_Totals(2).HS_Full);
+  EXPECT_EQ(HS_Totals(3).Num_In_Base, "1");
+  EXPECT_DOUBLE_EQ(HS_Totals(3).Bel, 0);
+  EXPECT_FALSE(HS_Totals(3).HS_Full);
+}
+
+// Retention percentages are applied as they stand: nothing is clamped.
+TEST_F(NutrientTotals, RetentionIsNotClamped) {
+  for (const auto& [percent, expected] : std::vector<std::pair<double, double>>{{100, 10}, {0, 0}, {150, 15}, {-20, -2}}) {
+    SCOPED_TRACE(percent);
+    composition::reset();
+    Bludo_Slots.ReDim(1);
+    clsProds& d = dishRow();
+    d.Bel = percent;
+    addRow(slot(), "pro1", "bld1").Bel = 10;
+
+    sum();
+
+    EXPECT_DOUBLE_EQ(HS_Totals(1).Bel, expected);
+  }
+}
+
 TEST_F(NutrientTotals, FinalStepScalesSvOfTheDishTotal) {
   struct Case {
     int16_t tnVid;

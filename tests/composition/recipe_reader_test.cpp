@@ -306,10 +306,17 @@ TEST_F(RecipeReader, UnusableRecipeOutputIsReportedOnceAndNotScaled) {
   read("Буквы", none);
   EXPECT_EQ(none, "");
 
-  // A request that is no number is the caller's error.
-  QString bad = "abc";
-  EXPECT_THROW(read("Суп", bad).Count(), VtError);
-  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // A request that is no number is the caller's error, also where nothing would be scaled,
+  // and the slot keeps what it held.
+  for (const QString name : {"Суп", "Ноль"}) {
+    SCOPED_TRACE(name.toStdString());
+    dlg::testing::clear();
+    QString bad = "abc";
+    EXPECT_THROW(read(name, bad).Count(), VtError);
+    EXPECT_EQ(Bludo_Slots(1).Count(), 2);
+    EXPECT_TRUE(dlg::testing::shown().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  }
 }
 
 TEST_F(RecipeReader, NutrientListLengths) {
