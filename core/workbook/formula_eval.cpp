@@ -14,24 +14,26 @@ namespace {
 struct Unknown {};  // thrown inside: the formula cannot be computed here
 
 constexpr long kMaxRangeCells = 200000;
-constexpr int kMaxNesting = 200;         // parentheses, signs and function calls inside each other
+// Parentheses, signs and function calls inside each other, counted over all the formulas that
+// wait on one another: a cell's formula is parsed inside the parse of the formula that uses it,
+// so only a count over the whole chain keeps the stack bounded.
+constexpr int kMaxNesting = 600;
 constexpr size_t kMaxFormulaLength = 8192;
 
-// Keeps the recursion of the parser bounded whatever the formula holds.
+thread_local int t_nesting = 0;
+
+// Keeps the recursion of the parser bounded whatever the formulas hold.
 class Nest {
  public:
-  explicit Nest(int& depth) : depth_(depth) {
-    if (++depth_ > kMaxNesting) {
-      --depth_;
+  Nest() {
+    if (++t_nesting > kMaxNesting) {
+      --t_nesting;
       throw Unknown{};
     }
   }
-  ~Nest() { --depth_; }
+  ~Nest() { --t_nesting; }
   Nest(const Nest&) = delete;
   Nest& operator=(const Nest&) = delete;
-
- private:
-  int& depth_;
 };
 
 class Parser {
@@ -49,7 +51,6 @@ class Parser {
   std::string_view t_;
   size_t i_ = 0;
   const CellLookup& lookup_;
-  int depth_ = 0;
 
   void skip() {
     while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t')) ++i_;
@@ -130,7 +131,7 @@ class Parser {
     }
   }
   Value unary() {
-    Nest nest(depth_);
+    Nest nest;
     if (eat('-')) {
       Value v = toNumber(unary());
       return isError(v) ? v : Value::num(-v.number);
@@ -178,7 +179,7 @@ class Parser {
   }
 
   Value primary() {
-    Nest nest(depth_);
+    Nest nest;
     skip();
     if (i_ >= t_.size()) throw Unknown{};
     char c = t_[i_];

@@ -60,6 +60,16 @@ pugi::xml_node addValueChild(pugi::xml_node cell, const char* name) {
 
 QString cellName(int row, int column) { return QString::fromStdString(detail::a1(row, column)); }
 
+// A number format goes into an attribute of the styles part: what XML cannot hold there would
+// spoil the whole file for other readers, and the spreadsheet keeps format codes to 255 characters.
+void checkNumberFormat(const QString& format) {
+  if (format.isEmpty()) throw VtError(QStringLiteral("Пустой числовой формат"));
+  bool ok = format.size() <= 255;
+  for (QChar ch : format)
+    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch.unicode() >= 0xFFFE) ok = false;
+  if (!ok) throw VtError(QStringLiteral("Неверный числовой формат: \"%1\"").arg(format));
+}
+
 void checkCell(int row, int column) {
   if (!detail::validCell(row, column))
     throw VtError(QStringLiteral("Ячейка вне листа: строка %1, столбец %2").arg(row).arg(column));
@@ -261,7 +271,7 @@ bool Cell::italic() const { return data_->styles.italic(styleAt(data_, row_, col
 double Cell::fontSize() const { return data_->styles.fontSize(styleAt(data_, row_, column_)); }
 
 void Cell::setNumberFormat(const QString& format) {
-  if (format.isEmpty()) throw VtError(QStringLiteral("Пустой числовой формат"));
+  checkNumberFormat(format);
   pugi::xml_node c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withNumberFormat(data_->cellStyle(c), format.toStdString()));
 }
@@ -303,6 +313,9 @@ std::unique_ptr<Workbook> Workbook::fromTemplate(const QString& path) {
     throw VtError(QStringLiteral("Не удалось открыть шаблон %1: %2").arg(path, e.description()));
   } catch (const std::bad_alloc&) {
     throw VtError(QStringLiteral("Не удалось открыть шаблон %1: недостаточно памяти").arg(path));
+  } catch (const std::exception& e) {
+    // whatever else an outside file provokes reaches the caller as the same clear error
+    throw VtError(QStringLiteral("Не удалось открыть шаблон %1: %2").arg(path, QString::fromUtf8(e.what())));
   }
   wb->data_->kind = QFileInfo(path).completeBaseName();
   return wb;
@@ -426,7 +439,7 @@ double Workbook::columnWidth(int column) const {
 
 void Workbook::setColumnNumberFormat(int column, const QString& format) {
   checkCell(1, column);
-  if (format.isEmpty()) throw VtError(QStringLiteral("Пустой числовой формат"));
+  checkNumberFormat(format);
   std::string code = format.toStdString();
   pugi::xml_node c = data_->isolateColumn(column);
   int style = data_->styles.withNumberFormat(data_->styles.clampXf(c.attribute("style").as_int(0)), code);

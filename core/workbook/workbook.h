@@ -27,7 +27,8 @@ class Cell {
   // "$A$1" (the spreadsheet's default form) or "A1" with absolute = false.
   QString address(bool absolute = true) const;
 
-  // Values. A text is always stored as text, never read as a number or a date.
+  // Values. A text is always stored as text, never read as a number or a date, so it needs no
+  // leading apostrophe as the spreadsheet's text mark: an apostrophe given is kept as a character.
   void setText(const QString& text);
   // Throws VtError for a non-finite value (nothing is written).
   void setNumber(double value);

@@ -315,20 +315,22 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
   if (colon != std::string::npos && !detail::parseA1(ref.substr(colon + 1), b)) return;
   std::string text = f.text().get();
   int mr = detail::keyRow(key), mc = detail::keyColumn(key);
-  for (int r = std::min(a.row, b.row); r <= std::max(a.row, b.row); ++r)
-    for (int c = std::min(a.column, b.column); c <= std::max(a.column, b.column); ++c) {
-      if (r == mr && c == mc) continue;
-      pugi::xml_node dep = findCell(r, c);
-      pugi::xml_node df = dep.child("f");
-      if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
-      // the cell keeps its formula as one of its own
-      std::string own = detail::shiftA1(text, r - mr, c - mc);
-      df.remove_attribute("t");
-      df.remove_attribute("si");
-      df.remove_attribute("ref");
-      df.text().set(own.c_str());
-      formulaCells.emplace(detail::cellKey(r, c), false);
-    }
+  const int r1 = std::min(a.row, b.row), r2 = std::max(a.row, b.row);
+  const int c1 = std::min(a.column, b.column), c2 = std::max(a.column, b.column);
+  // the held cells, not every address of the range: an outside file may claim the whole sheet
+  for (const auto& [depKey, dep] : cells) {
+    int r = detail::keyRow(depKey), c = detail::keyColumn(depKey);
+    if (r < r1 || r > r2 || c < c1 || c > c2 || depKey == key) continue;
+    pugi::xml_node df = dep.child("f");
+    if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
+    // the cell keeps its formula as one of its own
+    std::string own = detail::shiftA1(text, r - mr, c - mc);
+    df.remove_attribute("t");
+    df.remove_attribute("si");
+    df.remove_attribute("ref");
+    df.text().set(own.c_str());
+    formulaCells.emplace(depKey, false);
+  }
 }
 
 void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "core/util/error.h"
@@ -75,6 +76,11 @@ std::string encodeEscapes(const std::string& text) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "_x%04X_", c);
       out += buf;
+    } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+               (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+      // U+FFFE and U+FFFF are no XML characters: other readers refuse the whole part
+      out += static_cast<unsigned char>(text[i + 2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+      i += 2;
     } else if (c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && isHex(text[i + 2]) && isHex(text[i + 3]) &&
                isHex(text[i + 4]) && isHex(text[i + 5]) && text[i + 6] == '_') {
       out += "_x005F_";

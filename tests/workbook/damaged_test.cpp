@@ -170,6 +170,32 @@ TEST_F(DamagedTemplate, OddButValidPartsStillOpen) {
   EXPECT_TRUE(wbtest::cellOf(sheet, "C1")["bold"].toBool());
 }
 
+TEST_F(DamagedTemplate, HostileFormulasNeitherHangNorExhaustTheStack) {
+  // a shared formula that claims the whole sheet, and a long chain of deeply nested formulas
+  QString path = variant(QStringLiteral("formulas.xltx"), [](auto& p) {
+    QByteArray rows =
+        "<row r=\"40\"><c r=\"A40\"><f t=\"shared\" ref=\"A40:XFD1048576\" si=\"0\">L8*2</f><v>0</v></c></row>"
+        "<row r=\"41\"><c r=\"A41\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>";
+    const int levels = 250, nesting = 95;
+    for (int i = 0; i < levels; ++i) {
+      const int r = 100 + i;
+      QByteArray inner = i + 1 < levels ? "B" + QByteArray::number(r + 1) + "+1" : QByteArray("1");
+      rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\"><f>" +
+              QByteArray(nesting, '(') + inner + QByteArray(nesting, ')') + "</f><v>0</v></c></row>";
+    }
+    p["xl/worksheets/sheet1.xml"].replace("</sheetData>", rows + "</sheetData>");
+  });
+  auto wb = Workbook::fromTemplate(path);
+  wb->cell("A40").setNumber(1);
+  EXPECT_EQ(wb->cell("A41").formula(), QStringLiteral("=L9*2"));
+  EXPECT_EQ(wb->cell("B348").number(), 2);  // a short chain still gets its result
+  wb->cell("B100").number();                // too deep for the layer: the cached value, no crash
+  const QString out = wb->saveToOutput();
+  QJsonObject sheet = wbtest::readWithOpenpyxl(out);
+  EXPECT_EQ(wbtest::cellOf(sheet, "A41")["value"].toString(), QStringLiteral("=L9*2"));
+  EXPECT_DOUBLE_EQ(wbtest::cellOf(sheet, "B348")["cached"].toDouble(), 2);
+}
+
 TEST_F(DamagedTemplate, MutatedPartsOpenOrFailCleanly) {
   // every part of calc.xltx cut short or with bytes changed, fixed seed: a VtError or a usable
   // workbook, nothing else

@@ -22,6 +22,8 @@ namespace {
 
 class BlankWorkbook : public wbtest::WorkbookTest {};
 
+QString nonXmlCharacters() { return QStringLiteral("x") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("y"); }
+
 // Everything a blank sheet gets in the test below.
 void fill(Workbook& wb) {
   wb.cell("A1").setText(QStringLiteral("Код продукта"));
@@ -41,6 +43,7 @@ void fill(Workbook& wb) {
   wb.cell("B4").setText(QStringLiteral("  края  "));
   wb.cell("B5").setText(QString::fromUtf8("a\x01" "b_x0041_\r\nc"));
   wb.cell("B6").setValue(Variant(QStringLiteral("=1+1")));  // a text, not a formula
+  wb.cell("B7").setText(nonXmlCharacters());  // escaped, or other readers refuse the whole sheet
 
   wb.cell("C1").setNumber(0.1 + 0.2);
   wb.cell("C2").setNumber(-1e-300);
@@ -92,6 +95,7 @@ TEST_F(BlankWorkbook, EveryOperationReadsBackWithTheLayerAndWithOpenpyxl) {
     EXPECT_EQ(w->cell("B5").text(), QString::fromUtf8("a\x01" "b_x0041_\r\nc"));
     EXPECT_EQ(w->cell("B6").text(), QStringLiteral("=1+1"));
     EXPECT_EQ(w->cell("B6").formula(), QString());
+    EXPECT_EQ(w->cell("B7").text(), nonXmlCharacters());
     EXPECT_EQ(w->cell("C1").number(), 0.1 + 0.2);  // the very same double
     EXPECT_EQ(w->cell("C2").number(), -1e-300);
     EXPECT_EQ(w->cell("C3").number(), 123456789012345678.0);
@@ -205,6 +209,12 @@ TEST_F(BlankWorkbook, RefusesBadInputAndKeepsTheCell) {
   EXPECT_THROW(wb->range(QStringLiteral("A1:")), VtError);
   EXPECT_THROW(wb->setColumnWidth(1, std::nan("")), VtError);
   EXPECT_THROW(wb->setColumnWidth(1, 256), VtError);
+  // format codes that XML or the spreadsheet cannot hold; the cell's format stays
+  for (const QString& bad : {QString(), QStringLiteral("0.0\n0"), QString(256, u'0'), QStringLiteral("0") + QChar(0xFFFF)}) {
+    EXPECT_THROW(wb->cell("A1").setNumberFormat(bad), VtError);
+    EXPECT_THROW(wb->setColumnNumberFormat(1, bad), VtError);
+  }
+  EXPECT_EQ(wb->cell("A1").numberFormat(), QStringLiteral("General"));
   EXPECT_THROW(wb->cell("B1").setFormulaR1C1(QStringLiteral("=RC[-2]")), VtError);
   EXPECT_TRUE(wb->cell("B1").isEmpty());
   wb->cell("B2").setText(QStringLiteral("двенадцать"));
