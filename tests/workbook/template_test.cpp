@@ -109,7 +109,8 @@ TEST_F(Templates, CostingCardFilledAtItsDefaultCells) {
   EXPECT_DOUBLE_EQ(cellOf(sheet, "A3")["size"].toDouble(), 12);
   EXPECT_EQ(cellOf(sheet, "A3")["halign"].toString(), QStringLiteral("right"));
   EXPECT_EQ(cellOf(sheet, "I9")["format"].toString(), QStringLiteral("0.000"));
-  EXPECT_EQ(cellOf(sheet, "J9")["format"].toString(), QStringLiteral("0.00"));
+  // unit prices are often fractions of a kopeck per gram: up to four decimals
+  EXPECT_EQ(cellOf(sheet, "J9")["format"].toString(), QStringLiteral("0.00##"));
   EXPECT_EQ(cellOf(sheet, "L11")["format"].toString(), QStringLiteral("0.00"));
   EXPECT_TRUE(cellOf(sheet, "L11")["bold"].toBool());
   EXPECT_DOUBLE_EQ(cellOf(sheet, "L11")["value"].toDouble(), cost * 100);
