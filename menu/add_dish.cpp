@@ -110,6 +110,7 @@ std::optional<QString> nutrientSummary(const QString& name, const QString& table
     Summ_Rec_New(summed);
     QString whole;
     QString summary = HS_Text(whole);
+    // An empty summary has been reported by the summation (a total that could not be made).
     if (summary.isEmpty()) return std::nullopt;
     return summary;
   } catch (const VtError& e) {

@@ -218,7 +218,9 @@ void frmMenu::createControls() {
     guarded(QStringLiteral("trvMenu_KeyDown"), [&] { trvMenu_KeyDown(e); });
   };
   trvMenu->onMouseDown = [this](QMouseEvent* e) {
-    guarded(QStringLiteral("trvMenu_MouseDown"), [&] { Menu_Mouse(e->button(), e->position().toPoint()); });
+    // Mouse events arrive in the viewport's coordinates; the popup point is the tree's.
+    const QPoint point = trvMenu->viewport()->mapTo(trvMenu, e->position().toPoint());
+    guarded(QStringLiteral("trvMenu_MouseDown"), [&] { Menu_Mouse(e->button(), point); });
   };
   connect(trvMenu, &QTreeWidget::itemExpanded, this,
           [this](QTreeWidgetItem* node) { treeState_.Record_Expand(Node_Key(node), true); });
@@ -288,12 +290,14 @@ void frmMenu::showEvent(QShowEvent* event) {
   placed_ = true;
   guarded(QStringLiteral("Form_Load"), [this] { Apply_Placement(); });
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    // A minimised child hides this widget, which then gets no resize of its own.
+    sub->installEventFilter(this);
     if (QMdiArea* area = sub->mdiArea())
       connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
         if (w == sub) Activated();
       });
   }
-  Form_Resize();
+  guarded(QStringLiteral("Form_Resize"), [this] { Form_Resize(); });
 }
 
 void frmMenu::Activated() {
@@ -460,7 +464,9 @@ void frmMenu::Menu_Mouse(Qt::MouseButton button, const QPoint& treePoint) {
   Popup& p = *cPMenu_;
   p.SetEnabled(p.IndexForKey(QStringLiteral("Price_Prod_Correct")),
                isPro(selected) && Has_Command(QStringLiteral("Price_Prod_Correct")));
-  p.SetEnabled(p.IndexForKey(QStringLiteral("CorPrice")), isBl(selected) && Has_Command(QStringLiteral("CorPrice")));
+  // isBl counts "no node" as a dish; with nothing selected there is no dish to correct.
+  p.SetEnabled(p.IndexForKey(QStringLiteral("CorPrice")),
+               selected && isBl(selected) && Has_Command(QStringLiteral("CorPrice")));
   p.ShowPopupMenu(treePoint);
 }
 
@@ -502,6 +508,11 @@ void frmMenu::trvBl_KeyDown(QKeyEvent* event) {
 void frmMenu::Show_Buffer() { LblBuff->setText(Search_Buff); }
 
 bool frmMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
+    if (placed_ && !formLoading_ && Placement_Target()->isMinimized())
+      guarded(QStringLiteral("Form_Resize"), [this] { Save_Placement(); });
+    return false;
+  }
   if (watched == txtOut && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -619,11 +630,8 @@ void frmMenu::Add_All_Rec_To_Menu() {
   for (int i = 1; i <= n; ++i) {
     QTreeWidgetItem* child = node->child(i - 1);
     if (!child) break;
+    // A base met in a group lists its dishes in the nested call, which reports a missing table once.
     Select_Bl(child);
-    // A base met in a group lists its dishes now, as choosing it would.
-    if (isBB(child) && child->childCount() == 0) guarded(QStringLiteral("Add_All_Rec_To_Menu"), [&] {
-      Load_Base_Dishes(child);
-    });
     if (node->childCount() == i) Rebuild_Menu_Tree = true;
     cmdAdd_Click();
   }

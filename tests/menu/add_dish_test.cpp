@@ -70,9 +70,9 @@ TEST_F(AddDish, ScalesMassesToTheOutputAndPricesEachLine) {
     ASSERT_EQ(model.Dish_Instances(1)->Count(), 3);
     // Line 1 is seasonal (March 80): gross from net; lines 2 and 3 keep the scaled recipe masses.
     auto beef = line(1, 2);
-    EXPECT_DOUBLE_EQ(beef->Brutto, (100.5 * c.K) / 200);
-    EXPECT_DOUBLE_EQ(beef->Netto, (80.25 * c.K) / 200);
-    EXPECT_DOUBLE_EQ(beef->En, perGram(500, 10) * beef->Brutto);
+    EXPECT_EQ(beef->Brutto, (100.5 * c.K) / 200);
+    EXPECT_EQ(beef->Netto, (80.25 * c.K) / 200);
+    EXPECT_EQ(beef->En, perGram(500, 10) * beef->Brutto);
     EXPECT_EQ(beef->Kod.toText(), "102");
     EXPECT_EQ(beef->FullName, "Говядина");
     EXPECT_EQ(beef->ShortName, "Говяд.");
@@ -80,15 +80,52 @@ TEST_F(AddDish, ScalesMassesToTheOutputAndPricesEachLine) {
     EXPECT_EQ(beef->out, QString::fromUtf8(c.storedOutput));
     EXPECT_EQ(beef->ID, "Первые блюда");
     auto salt = line(1, 3);
-    EXPECT_DOUBLE_EQ(salt->Brutto, (2.0 * c.K) / 200);
+    EXPECT_EQ(salt->Brutto, (2.0 * c.K) / 200);
     EXPECT_EQ(salt->En, 0);  // no price row
     auto potato = line(1, 1);
     const double gross = (45.0 * c.K) / 200, net = (40.0 * c.K) / 200;
-    EXPECT_DOUBLE_EQ(potato->Netto, net);
-    EXPECT_DOUBLE_EQ(potato->Brutto, net / (80.0 / 100));
+    EXPECT_EQ(potato->Netto, net);
+    EXPECT_EQ(potato->Brutto, net / (80.0 / 100));
     const double before = perGram(200) * gross;
-    EXPECT_DOUBLE_EQ(potato->En, (before / gross) * potato->Brutto);
+    EXPECT_EQ(potato->En, (before / gross) * potato->Brutto);
   }
+}
+
+TEST_F(AddDish, FollowsTheOrderOfOperationsToTheLastBit) {
+  // Masses chosen so that another order of scaling, of the seasonal division or of the cost
+  // rescaling gives a different last bit.
+  const QString rows =
+      menu_fixture::recipeRow("rec_a", "Точный", "150/50", nullptr, "0", "0", "bld0010", "0", "0", "Т", "Точный") +
+      menu_fixture::recipeRow("rec_a", "Точный", "10", nullptr, "bld0010", "101", "pro0001", "3.2", "2.6", "К",
+                              "Картофель") +
+      menu_fixture::recipeRow("rec_a", "Точный", "10", nullptr, "bld0010", "102", "pro0002", "45.7", "40.1", "Г",
+                              "Говядина");
+  db_fixture::execSql(Data_Folder + "/DB/bl_base.mdb", rows);
+  ASSERT_TRUE(add("Точный", "170", 1, 1, false));
+  const double K = 170, L = 200;
+  auto potato = line(1, 1);
+  const double gross = (3.2 * K) / L, net = (2.6 * K) / L;
+  const double corrected = net / (80.0 / 100);
+  EXPECT_EQ(potato->Netto, net);
+  EXPECT_EQ(potato->Brutto, corrected);
+  EXPECT_EQ(potato->En, ((perGram(200) * gross) / gross) * corrected);
+  auto beef = line(1, 2);
+  EXPECT_EQ(beef->Brutto, (45.7 * K) / L);
+  EXPECT_EQ(beef->Netto, (40.1 * K) / L);
+  EXPECT_EQ(beef->En, perGram(500, 10) * ((45.7 * K) / L));
+}
+
+TEST_F(AddDish, SeasonalLineWithoutGrossMassKeepsItsCost) {
+  db_fixture::execSql(Data_Folder + "/DB/bl_base.mdb",
+                      menu_fixture::recipeRow("rec_a", "Сезонный ноль", "100", nullptr, "0", "0", "bld0011", "0", "0",
+                                              "С", "Сезонный ноль") +
+                          menu_fixture::recipeRow("rec_a", "Сезонный ноль", "10", nullptr, "bld0011", "101", "pro0001",
+                                                  "0", "0", "К", "Картофель"));
+  queueAnswer(dlg::Answer::Ok);  // gross 0 (net 0 too)
+  ASSERT_TRUE(add("Сезонный ноль", "0", 1, 1, false));
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(line(1, 1)->Brutto, 0);
+  EXPECT_EQ(line(1, 1)->En, 0);  // not 0 / 0
 }
 
 TEST_F(AddDish, SalePointMarkupGoesIntoTheLinePrice) {

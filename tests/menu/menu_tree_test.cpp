@@ -3,6 +3,7 @@
 #include "core/util/error.h"
 #include "menu/menu_tree.h"
 #include "menu/node_keys.h"
+#include "menu/recipe_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,15 @@ TEST(NodeKeys, KindTestsReadTheExactPrefix) {
   EXPECT_EQ(SIndex(Node_Key(&node)), 2);
   EXPECT_DOUBLE_EQ(ShowNuimB(&node), 300010002.0);
   EXPECT_THROW(FIndex("bluxxxx0001"), VtError);
+}
+
+TEST(RecipeTree, DishNameIsCutAtTheFirstFiveBlanksAndBracket) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Суп     [150/50]", "Суп"},       {"Суп", "Суп"},
+      {"Суп    [150]", "Суп    [150]"},  // four blanks are part of the name
+      {"Салат [100]", "Салат [100]"},   {"А     [1]     [2]", "А"},
+      {"     [1]", ""}};
+  for (const auto& [text, name] : cases) EXPECT_EQ(Dish_Name_Of(QString::fromUtf8(text)), QString::fromUtf8(name)) << text;
 }
 
 }  // namespace

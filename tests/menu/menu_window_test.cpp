@@ -26,10 +26,12 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -261,6 +263,25 @@ TEST_F(MenuWindow, AddsEveryDishOfABase) {
   EXPECT_EQ(w.trvBl->currentItem()->text(0), "Салаты");
 }
 
+TEST_F(MenuWindow, TheRootAddsEveryBaseAndReportsAMissingTableOnce) {
+  DB_Select(Conn_Dish);
+  DB_Exec("DELETE FROM Base_ID WHERE BD_Table = 'rec_a'");  // its failing dishes would ask
+  frmMenu& w = open();
+  ASSERT_EQ(w.trvBl->topLevelItem(0)->childCount(), 3);
+  w.trvBl->setCurrentItem(w.trvBl->topLevelItem(0));
+  queueAnswer(dlg::Answer::Ok);
+  QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, "В базе рецептур нет таблицы «no_such»");
+  EXPECT_EQ(w.model().Dish_Count(), 4);
+  QTreeWidgetItem* variant = w.trvMenu->topLevelItem(0);
+  ASSERT_EQ(variant->childCount(), 2);
+  EXPECT_EQ(variant->child(0)->text(0), "Вторые блюда");
+  EXPECT_EQ(variant->child(1)->childCount(), 3);
+  EXPECT_TRUE(w.Rebuild_Menu_Tree);
+  EXPECT_EQ(w.trvBl->currentItem(), w.trvBl->topLevelItem(0));
+}
+
 TEST_F(MenuWindow, ADishWithoutProductsIsWithdrawn) {
   frmMenu& w = open();
   click(w.trvBl, findText(w.trvBl, "Первые блюда"));
@@ -330,8 +351,10 @@ TEST_F(MenuWindow, RightClickShowsThePopupOnceWithTheItemsOfTheNode) {
     bool cor, prod;
   } seen{};
   int choose = 0;
-  Popup::SetTestChooser([&](const Popup& p, const QPoint&) {
+  QPoint shownAt;
+  Popup::SetTestChooser([&](const Popup& p, const QPoint& at) {
     seen = {p.Enabled(p.IndexForKey("CorPrice")), p.Enabled(p.IndexForKey("Price_Prod_Correct"))};
+    shownAt = at;
     return choose;
   });
   struct Case {
@@ -347,6 +370,9 @@ TEST_F(MenuWindow, RightClickShowsThePopupOnceWithTheItemsOfTheNode) {
     EXPECT_EQ(w.trvMenu->currentItem(), c.node);
     EXPECT_EQ(seen.cor, c.cor);
     EXPECT_EQ(seen.prod, c.prod);
+    // At the clicked point, in the tree's coordinates (the click lands on its viewport).
+    const QPoint clicked = w.trvMenu->visualItemRect(c.node).center();
+    EXPECT_EQ(shownAt, w.trvMenu->viewport()->mapTo(w.trvMenu, clicked));
   }
   choose = 18;
   click(w.trvMenu, product, Qt::RightButton);
@@ -366,11 +392,58 @@ TEST_F(MenuWindow, RightClickShowsThePopupOnceWithTheItemsOfTheNode) {
   Popup::ResetShowCount();
   QTest::keyClick(w.trvMenu, Qt::Key_Menu);
   EXPECT_EQ(Popup::ShowCount(), 1);
+  EXPECT_EQ(shownAt, QPoint(w.trvMenu->x(), w.trvMenu->y()));  // the tree's own position
+  w.trvMenu->setCurrentItem(nullptr);
+  QTest::keyClick(w.trvMenu, Qt::Key_Menu);
+  EXPECT_FALSE(seen.cor);  // nothing selected: no dish to correct
+  EXPECT_FALSE(seen.prod);
+  w.trvMenu->setCurrentItem(product);
   QTest::keyClick(w.trvMenu, Qt::Key_Return);
   EXPECT_EQ(prodPrice, 2);
   w.trvMenu->setCurrentItem(dish);
   QTest::keyClick(w.trvMenu, Qt::Key_Return);
   EXPECT_EQ(corPrice, 1);
+}
+
+TEST_F(MenuWindow, ThePopupShowsARealMenuWithItsSubmenusAndReportsTheChosenNumber) {
+  frmMenu& w = open();
+  Popup::SetTestChooser({});
+  int chosen = 0;
+  QStringList top, underCard;
+  bool wordEnabled = true;
+  QTimer::singleShot(0, [&] {
+    // Never leave the menu open on a failed check: the test would wait for ever.
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      ADD_FAILURE() << "no popup shown";
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(t)) t->close();
+      return;
+    }
+    QMenu* card = nullptr;
+    for (QAction* a : menu->actions()) {
+      top << (a->isSeparator() ? QStringLiteral("-") : a->text());
+      if (a->text() == QStringLiteral("&Экспорт калькуляции")) card = a->menu();
+    }
+    if (!card || card->actions().size() < 2) {
+      ADD_FAILURE() << "no costing export submenu";
+      menu->close();
+      return;
+    }
+    for (QAction* a : card->actions()) underCard << a->text();
+    wordEnabled = card->actions().at(1)->isEnabled();
+    card->actions().at(0)->trigger();  // "&Excel" under the costing export: item 8
+    menu->close();
+  });
+  // The window's dispatcher would run the export; only the number matters here.
+  w.cPMenu().OnClick([&](int index) { chosen = index; });
+  EXPECT_EQ(w.cPMenu().ShowPopupMenu(QPoint(5, 5)), 8);
+  EXPECT_EQ(chosen, 8);
+  EXPECT_EQ(top, (QStringList{"&Сохранить", "&Экспорт меню", "&Очистить", "-", "&Экспорт калькуляции",
+                              "Экспорт &всей калькуляции", "-", "Корректировка цены", "&Экспорт выбранного меню", "-",
+                              "Исправление цены продукта"}));
+  EXPECT_EQ(underCard, (QStringList{"&Excel", "&Word"}));
+  EXPECT_FALSE(wordEnabled);
 }
 
 TEST_F(MenuWindow, ClearingAsksAndEmptiesTheMenu) {
@@ -471,6 +544,17 @@ TEST_F(MenuWindow, EmptySalePointTableStillOpensTheWindow) {
   EXPECT_EQ(w.trvBl->topLevelItem(0)->childCount(), 4);
 }
 
+TEST_F(MenuWindow, EmptyCatalogueLeavesTheRootAloneAndUnselected) {
+  DB_Select(Conn_Dish);
+  DB_Exec("DELETE FROM Base_ID");
+  frmMenu& w = open();
+  ASSERT_EQ(w.trvBl->topLevelItemCount(), 1);
+  EXPECT_EQ(w.trvBl->topLevelItem(0)->childCount(), 0);
+  EXPECT_EQ(w.trvBl->currentItem(), nullptr);
+  QTest::mouseClick(w.cmdAdd, Qt::LeftButton);  // nothing chosen: nothing added, nothing asked
+  EXPECT_EQ(w.model().Dish_Count(), 0);
+}
+
 TEST_F(MenuWindow, PlacementIsRestoredAndSavedInsideTheMainWindow) {
   struct Case {
     const char* state;
@@ -503,6 +587,12 @@ TEST_F(MenuWindow, PlacementIsRestoredAndSavedInsideTheMainWindow) {
       EXPECT_EQ(s->value("Left").toString(), "450");
       EXPECT_EQ(s->value("Top").toString(), "300");
       EXPECT_EQ(s->value("WindowState").toString(), "0");
+      s->endGroup();
+      // Minimised, the placement is still saved, with its state.
+      sub->showMinimized();
+      QCoreApplication::processEvents();
+      s->sync();
+      EXPECT_EQ(settings::open()->value(settings::groupOf("Меню") + "/WindowState").toString(), "1");
     }
   }
 }
