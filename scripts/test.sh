@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 if [ "${1:-}" = "bench" ]; then
-  for b in build/bench/*/bench_*; do [ -x "$b" ] && "$b"; done
+  find build/bench -mindepth 2 -maxdepth 2 -type f -executable | sort | while read -r b; do
+    echo "== $b"; "$b"
+  done
   exit 0
 fi
 export QT_QPA_PLATFORM=offscreen
