@@ -369,6 +369,31 @@ sqlite3* openFile(const QString& path, QString& error) {
   return db;
 }
 
+// Why a file could not be connected, in the user's words; an unusual reason is passed on as the
+// engine gives it.
+QString connectCause(sqlite3* db, const QString& engine) {
+  switch (db ? (sqlite3_errcode(db) & 0xff) : SQLITE_CANTOPEN) {
+    case SQLITE_NOTADB:
+      return QStringLiteral("Файл не является базой данных");
+    case SQLITE_CORRUPT:
+      return QStringLiteral("Файл базы данных повреждён");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QStringLiteral("База данных заблокирована другой программой");
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("Не удаётся открыть файл");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+      return QStringLiteral("Нет доступа к файлу");
+    default:
+      break;
+  }
+  const QLatin1String noTable("no such table: ");
+  if (engine.startsWith(noTable)) return QStringLiteral("В базе нет таблицы ") + engine.mid(noTable.size());
+  return engine;
+}
+
 QString qualifiedTable(const Record_Set& rs) { return DB_Ident(rs.dbName) + '.' + DB_Ident(rs.table); }
 
 // Reads the record set's columns of one table row back (values as the engine stored them).
@@ -490,7 +515,7 @@ bool DB_Connect(const QString& fileName, const QString& source) {
   Record_Set rs;
   // A file that fails here is closed again (with the fresh slot) and never enters the list.
   if (!slot->db || !runQuery(*slot, sql, {}, rs, error)) {
-    DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + error);
+    DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + connectCause(slot->db, error));
     return false;
   }
   if (fresh) Connection_List.slotList.push_back(std::move(fresh));
@@ -916,11 +941,22 @@ void DB_Rollback() {
 
 DB_Transaction::DB_Transaction() : db_(currentHandleOrThrow()) { execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), {}); }
 
+namespace {
+// A DB_Init or DB_Reset inside the scope has closed the handle: it must not be touched then.
+bool stillOpen(sqlite3* db) {
+  for (const auto& slot : Connection_List.slotList)
+    if (slot->db == db) return true;
+  return false;
+}
+}  // namespace
+
 DB_Transaction::~DB_Transaction() {
-  if (!done_ && db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!done_ && db_ && stillOpen(db_) && !sqlite3_get_autocommit(db_))
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void DB_Transaction::commit() {
+  if (!stillOpen(db_)) throw VtError(kNoConnection);
   execOn(db_, QStringLiteral("COMMIT"), {});
   done_ = true;
 }

@@ -41,7 +41,8 @@ bool DB_Query(const QString& sql, const std::vector<Variant>& params);
 int32_t DB_Count();
 int32_t DB_RecNo();
 // The value of a field of the current record (may be Null); throws VtError for an unknown field
-// or when there is no current record.
+// or when there is no current record. A name is matched exactly first, then without regard to
+// case, as the original engine matched it (flExist stays exact).
 Variant DB_Field(const QString& name);
 // Into the edit buffer of DB_Edit / DB_AddNew; a text written to a numeric column is read as a
 // number (decimal comma or point), a whole-number column rounds half to even. Failures are shown

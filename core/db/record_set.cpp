@@ -1,5 +1,6 @@
 #include "core/db/record_set.h"
 
+#include <cmath>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -15,8 +16,9 @@ Cell readCell(sqlite3_stmt* st, int i, std::string& text) {
       c.num = static_cast<double>(sqlite3_column_int64(st, i));
       break;
     case SQLITE_FLOAT:
-      c.kind = 1;
+      // A file can hold an infinity; it reads as no value, so it never reaches a sum or a cell.
       c.num = sqlite3_column_double(st, i);
+      c.kind = std::isfinite(c.num) ? 1 : 0;
       break;
     case SQLITE_NULL:
       c.kind = 0;
@@ -76,6 +78,10 @@ int Record_Set::columnOf(const QString& name) const {
         if (cols[i].origin.isEmpty() && k-- == 0) return i;
     }
   }
+  // The original engine found fields whatever their case ("имя2" is Имя2, "EDI" is EdI); an
+  // exact name always wins, so only a name that matches nothing exactly gets here.
+  for (int i = 0; i < n; ++i)
+    if (cols[static_cast<std::size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 

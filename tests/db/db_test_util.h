@@ -35,7 +35,7 @@ inline QString expectLayerMessage(const std::function<void()>& action) {
   if (shown.empty()) return {};
   EXPECT_EQ(shown[0].buttons, dlg::Buttons::Ok);
   EXPECT_EQ(shown[0].icon, dlg::Icon::None);
-  EXPECT_TRUE(shown[0].title.isEmpty() || shown[0].title == QString::fromUtf8(dlg::kAppTitle));
+  EXPECT_EQ(shown[0].title, QString::fromUtf8(dlg::kAppTitle));
   return shown[0].text;
 }
 

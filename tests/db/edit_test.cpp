@@ -118,6 +118,24 @@ TEST_F(Edit, ValuesFollowTheColumnType) {
   EXPECT_EQ(DB_Field("Date").toText(), "12");
 }
 
+TEST_F(Edit, FieldNamesInAnotherCaseReachTheColumn) {
+  // The price correction names the unit field "EDI"; the product card writes "имя2".
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt102"));
+  DB_Edit();
+  DB_Set_Field("EDI", 3);
+  DB_Set_Field("nac", "7,5");
+  DB_Update();
+  EXPECT_EQ(rows("SELECT EdI, Nac FROM dt102"), QList<QStringList>({{"3", "7.5"}}));
+  db_fixture::execSql(prodPath(), "INSERT INTO dt010 (\"Код\") VALUES (1)");
+  DB_Select(Conn_Prod);
+  ASSERT_TRUE(DB_Query("SELECT * FROM dt010"));
+  DB_Edit();
+  DB_Set_Field("имя2", "Мука пшеничная");
+  DB_Update();
+  EXPECT_EQ(DB_Field("Имя2").toText(), "Мука пшеничная");
+  EXPECT_EQ(db_fixture::queryRows(prodPath(), "SELECT \"Имя2\" FROM dt010"), QList<QStringList>({{"Мука пшеничная"}}));
+}
+
 TEST_F(Edit, DeleteRemovesTheRowAndTheNextMoveGoesOn) {
   ASSERT_TRUE(DB_Query("SELECT * FROM dt103"));
   DB_Move(2, 1);

@@ -171,8 +171,17 @@ TEST_F(Layer, FieldValuesKeepTheirKinds) {
   EXPECT_TRUE(DB_Field("Потери1").isNull());
   products(" WHERE \"Код\" = 3");
   EXPECT_EQ(DB_Field("Out").numberRef(), 95.5);
+  // An infinity written into the file by another program reads as no value.
+  db_fixture::execSql(prodPath(), "UPDATE dt010 SET \"Out\" = 9e999, \"Потери1\" = -9e999 WHERE \"Код\" = 5");
+  products(" WHERE \"Код\" = 5");
+  EXPECT_TRUE(DB_Field("Out").isNull());
+  EXPECT_TRUE(DB_Field("Потери1").isNull());
+  products(" WHERE \"Код\" = 3");
   EXPECT_THROW(DB_Field("нет такого"), VtError);
-  EXPECT_THROW(DB_Field("имя"), VtError) << "field names are exact";
+  // A field is found whatever its case, as the product card writes "имя2"; flExist stays exact.
+  EXPECT_EQ(DB_Field("имя2").toText(), "x");
+  EXPECT_EQ(DB_Field("OUT").numberRef(), 95.5);
+  EXPECT_FALSE(flExist("имя2"));
   EXPECT_EQ(DB_Field_Names().size(), 29);
   EXPECT_EQ(DB_Field_Names().first(), "Код");
 }
@@ -395,13 +404,13 @@ TEST_F(Connect, NotADatabase) {
   f.write(QByteArray(4096, 'x'));
   f.close();
   const QString text = expectLayerMessage([] { EXPECT_FALSE(DB_Connect("junk.mdb", "dt103")); });
-  EXPECT_TRUE(text.contains("not a database")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\rФайл не является базой данных")) << text.toStdString();
   expectNothingAdded();
 }
 
 TEST_F(Connect, MissingSourceTable) {
   const QString text = expectLayerMessage([] { EXPECT_FALSE(DB_Connect(Prod_Base_File, "dt999")); });
-  EXPECT_TRUE(text.contains("dt999")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\rВ базе нет таблицы dt999")) << text.toStdString();
   expectNothingAdded();
 }
 
@@ -411,7 +420,7 @@ TEST_F(Connect, LockedFile) {
   ASSERT_EQ(sqlite3_open(fileIn("locked.mdb").toUtf8().constData(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr), SQLITE_OK);
   const QString text = expectLayerMessage([] { EXPECT_FALSE(DB_Connect("locked.mdb", "t")); });
-  EXPECT_TRUE(text.contains("locked")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("\rБаза данных заблокирована другой программой")) << text.toStdString();
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   expectNothingAdded();
@@ -450,6 +459,12 @@ TEST_F(Connect, TransactionsCommitOrRollBack) {
   EXPECT_THROW(DB_Exec("INSERT INTO nosuch VALUES (1)"), VtError);
   EXPECT_THROW(DB_Exec("INSERT INTO dt103 (l1) VALUES (?)", {Variant(std::numeric_limits<double>::infinity())}),
                VtError);
+  // The connections closed inside the scope: the guard leaves the closed handle alone.
+  {
+    DB_Transaction t;
+    DB_Reset();
+    EXPECT_THROW(t.commit(), VtError);
+  }
 }
 
 }  // namespace
