@@ -369,29 +369,14 @@ sqlite3* openFile(const QString& path, QString& error) {
   return db;
 }
 
-// Why a file could not be connected, in the user's words; an unusual reason is passed on as the
-// engine gives it.
 QString connectCause(sqlite3* db, const QString& engine) {
-  switch (db ? (sqlite3_errcode(db) & 0xff) : SQLITE_CANTOPEN) {
-    case SQLITE_NOTADB:
-      return QStringLiteral("Файл не является базой данных");
-    case SQLITE_CORRUPT:
-      return QStringLiteral("Файл базы данных повреждён");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return QStringLiteral("База данных заблокирована другой программой");
-    case SQLITE_CANTOPEN:
-      return QStringLiteral("Не удаётся открыть файл");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-    case SQLITE_READONLY:
-      return QStringLiteral("Нет доступа к файлу");
-    default:
-      break;
-  }
-  const QLatin1String noTable("no such table: ");
-  if (engine.startsWith(noTable)) return QStringLiteral("В базе нет таблицы ") + engine.mid(noTable.size());
-  return engine;
+  return DB_Error_Cause(db ? sqlite3_errcode(db) : SQLITE_CANTOPEN, engine);
+}
+
+// Why the last DB_Connect failed; empty after a successful one.
+QString& lastConnectError() {
+  static QString error;
+  return error;
 }
 
 QString qualifiedTable(const Record_Set& rs) { return DB_Ident(rs.dbName) + '.' + DB_Ident(rs.table); }
@@ -485,9 +470,36 @@ void closeAll() {
 
 void DB_Init() { closeAll(); }
 
+QString DB_Error_Cause(int rc, const QString& engineMessage) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+      return QStringLiteral("Файл не является базой данных");
+    case SQLITE_CORRUPT:
+      return QStringLiteral("Файл базы данных повреждён");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QStringLiteral("База данных заблокирована другой программой");
+    case SQLITE_CANTOPEN:
+      return QStringLiteral("Не удаётся открыть файл");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_READONLY:
+      return QStringLiteral("Нет доступа к файлу");
+    default:
+      break;
+  }
+  const QLatin1String noTable("no such table: ");
+  if (engineMessage.startsWith(noTable)) return QStringLiteral("В базе нет таблицы ") + engineMessage.mid(noTable.size());
+  return engineMessage;
+}
+
+QString DB_Connect_Error() { return lastConnectError(); }
+
 bool DB_Connect(const QString& fileName, const QString& source) {
   const QString path = config::basePath(fileName);
+  lastConnectError().clear();
   if (!QFileInfo(path).isFile()) {
+    lastConnectError() = QStringLiteral("Файл не найден");
     DB_Message(kNoFile);
     return false;
   }
@@ -515,7 +527,8 @@ bool DB_Connect(const QString& fileName, const QString& source) {
   Record_Set rs;
   // A file that fails here is closed again (with the fresh slot) and never enters the list.
   if (!slot->db || !runQuery(*slot, sql, {}, rs, error)) {
-    DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + connectCause(slot->db, error));
+    lastConnectError() = connectCause(slot->db, error);
+    DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + lastConnectError());
     return false;
   }
   if (fresh) Connection_List.slotList.push_back(std::move(fresh));

@@ -77,6 +77,11 @@ Variant DB_Field_At(int32_t index);
 // Whether the file of a connection ("1", "2", "3" or a full path) has a table of exactly that
 // name; false when there is no such connection. Nothing is shown and no record set changes.
 bool tbExistIn(const QString& connection, const QString& name);
+// An engine failure (result code, message) in the user's words; an unusual one is passed on as
+// the engine gives it.
+QString DB_Error_Cause(int rc, const QString& engineMessage);
+// Why the last DB_Connect failed, in the user's words; empty after a successful one.
+QString DB_Connect_Error();
 // Runs a statement that returns no rows on the current connection, values bound; throws VtError
 // on failure. The current record set is left alone.
 void DB_Exec(const QString& sql, const std::vector<Variant>& params = {});

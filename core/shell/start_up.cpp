@@ -88,30 +88,6 @@ void step(F&& work) {
   }
 }
 
-// The engine's reason in the user's words; an unusual one is passed on as the engine gives it.
-QString causeText(sqlite3* db, int rc, const QString& source) {
-  const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
-  switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-      return QStringLiteral("Файл не является базой данных");
-    case SQLITE_CORRUPT:
-      return QStringLiteral("Файл базы данных повреждён");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return QStringLiteral("База данных заблокирована другой программой");
-    case SQLITE_CANTOPEN:
-      return QStringLiteral("Не удаётся открыть файл");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return QStringLiteral("Нет доступа к файлу");
-    default:
-      break;
-  }
-  if (engine.startsWith(QLatin1String("no such table")))
-    return QStringLiteral("В базе нет таблицы ") + source;
-  return engine;
-}
-
 // The connection must exist under its number and its first table must be readable: a file
 // that is not a database, or one another program holds locked, fails here.
 void checkConnection(const char* number, const QString& path, const QString& source) {
@@ -121,36 +97,16 @@ void checkConnection(const char* number, const QString& path, const QString& sou
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  const QString cause = causeText(db, rc, source);
+  const QString cause = DB_Error_Cause(rc, QString::fromUtf8(sqlite3_errmsg(db)));
   sqlite3_finalize(stmt);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE)
     throw StartFailure{QStringLiteral("Не удалось открыть базу данных:\r%1\r%2").arg(path, cause), 0};
 }
 
-// Why a file could not be connected, found by reading it once more on a handle of its own.
-QString causeOf(const QString& path, const QString& source) {
-  if (!QFileInfo(path).isFile()) return QStringLiteral("Файл не найден");
-  sqlite3* db = nullptr;
-  QString cause;
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  if (rc == SQLITE_OK) {
-    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + DB_Ident(source) + QStringLiteral(" LIMIT 1")).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) cause = causeText(db, rc, source);
-    sqlite3_finalize(stmt);
-  } else if (db) {
-    cause = causeText(db, rc, source);
-  }
-  sqlite3_close(db);
-  return cause;
-}
-
 void connect(const char* number, const QString& fileName, const QString& source) {
   const QString path = config::basePath(fileName);
   if (!DB_Connect(fileName, source)) {
-    const QString cause = causeOf(path, source);
+    const QString cause = DB_Connect_Error();
     throw StartFailure{cause.isEmpty() ? QStringLiteral("Не удалось открыть базу данных:\r%1").arg(path)
                                        : QStringLiteral("Не удалось открыть базу данных:\r%1\r%2").arg(path, cause),
                        0};
