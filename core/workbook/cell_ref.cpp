@@ -101,6 +101,34 @@ bool scanPart(std::string_view t, size_t& i, bool& absolute, long long& value) {
   if (i > ds) absolute = true;
   return true;
 }
+// Copies a quoted run starting at f[i] (a string literal or a quoted sheet name; a doubled quote
+// stays inside) and returns the position after it.
+size_t copyQuoted(std::string_view f, size_t i, std::string& out) {
+  const char q = f[i];
+  size_t j = i + 1;
+  while (j < f.size()) {
+    if (f[j] == q) {
+      if (j + 1 < f.size() && f[j + 1] == q) { j += 2; continue; }
+      break;
+    }
+    ++j;
+  }
+  j = std::min(j + 1, f.size());
+  out.append(f.substr(i, j - i));
+  return j;
+}
+
+// Copies one identifier, or one other character, unchanged and returns the position after it.
+size_t copyToken(std::string_view f, size_t i, std::string& out) {
+  if (!isWordChar(f[i])) {
+    out += f[i];
+    return i + 1;
+  }
+  size_t j = i;
+  while (j < f.size() && isWordChar(f[j])) ++j;
+  out.append(f.substr(i, j - i));
+  return j;
+}
 }  // namespace
 
 std::string r1c1ToA1(std::string_view f, int row, int column) {
@@ -110,17 +138,7 @@ std::string r1c1ToA1(std::string_view f, int row, int column) {
   while (i < f.size()) {
     char c = f[i];
     if (c == '"') {  // string literal, "" inside is a quote
-      size_t j = i + 1;
-      while (j < f.size()) {
-        if (f[j] == '"') {
-          if (j + 1 < f.size() && f[j + 1] == '"') { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      j = std::min(j + 1, f.size());
-      out.append(f.substr(i, j - i));
-      i = j;
+      i = copyQuoted(f, i, out);
       continue;
     }
     if (c == '\'') {  // quoted sheet name
@@ -149,16 +167,7 @@ std::string r1c1ToA1(std::string_view f, int row, int column) {
         }
       }
     }
-    // copy one identifier or character unchanged
-    if (isWordChar(c)) {
-      size_t j = i;
-      while (j < f.size() && isWordChar(f[j])) ++j;
-      out.append(f.substr(i, j - i));
-      i = j;
-    } else {
-      out += c;
-      ++i;
-    }
+    i = copyToken(f, i, out);
   }
   return out;
 }
@@ -170,17 +179,7 @@ std::string shiftA1(std::string_view f, int rows, int columns) {
   while (i < f.size()) {
     char c = f[i];
     if (c == '"' || c == '\'') {  // string literal or quoted sheet name
-      size_t j = i + 1;
-      while (j < f.size()) {
-        if (f[j] == c) {
-          if (j + 1 < f.size() && f[j + 1] == c) { j += 2; continue; }
-          break;
-        }
-        ++j;
-      }
-      j = std::min(j + 1, f.size());
-      out.append(f.substr(i, j - i));
-      i = j;
+      i = copyQuoted(f, i, out);
       continue;
     }
     bool boundary = i == 0 || !isWordChar(f[i - 1]);
@@ -197,15 +196,7 @@ std::string shiftA1(std::string_view f, int rows, int columns) {
         continue;
       }
     }
-    if (isWordChar(c)) {
-      size_t j = i;
-      while (j < f.size() && isWordChar(f[j])) ++j;
-      out.append(f.substr(i, j - i));
-      i = j;
-    } else {
-      out += c;
-      ++i;
-    }
+    i = copyToken(f, i, out);
   }
   return out;
 }
