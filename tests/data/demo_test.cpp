@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -59,7 +60,7 @@ TEST(DemoFolder, OpensWithEveryTableAndMatchesTheSources) {
   db_fixture::makeBases(dir);
   const Demo fromSources = makeDemo();
   for (const char* file : {"db101.mdb", "db011.MDB", "bl_base.mdb"}) {
-    const QString built = testing_env::dataDir() + "/DB/" + file;
+    const QString built = testing_env::demoBasesDir() + "/" + file;
     ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
     QFile::remove(dir + "/DB/" + file);
     ASSERT_TRUE(QFile::copy(built, dir + "/DB/" + file));
@@ -280,4 +281,33 @@ TEST(DemoData, EveryRecipeTableHasAnIndexOnL1) {
     }
     EXPECT_TRUE(indexed) << t[0].toStdString();
   }
+}
+
+// The build places the demo bases only where a data folder lacks them: a base the program has
+// already written into is never replaced by a rebuild.
+TEST(DemoFolder, BuildPlacesOnlyMissingBases) {
+  const QString src = testing_env::newSubDir("pristine");
+  const QString dst = testing_env::tempDir() + "/VT_Bases/DB";
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(src + "/db101.mdb", "new costing");
+  write(src + "/db011.MDB", "new products");
+  ASSERT_TRUE(QDir().mkpath(dst));
+  write(dst + "/db101.mdb", "the user's costings");
+
+  QProcess cmake;
+  cmake.start(QStringLiteral(VELTARO_CMAKE),
+              {"-DSRC=" + src, "-DDST=" + dst, "-P", QStringLiteral(VELTARO_COPY_MISSING)});
+  ASSERT_TRUE(cmake.waitForFinished(60000));
+  ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAllStandardError().toStdString();
+
+  auto read = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  EXPECT_EQ(read(dst + "/db101.mdb"), QByteArray("the user's costings"));
+  EXPECT_EQ(read(dst + "/db011.MDB"), QByteArray("new products"));
 }

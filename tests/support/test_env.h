@@ -13,4 +13,6 @@ QString settingsDir();
 // The repository root and the data folder the build makes beside the program.
 QString sourceDir();
 QString dataDir();
+// The demo database files as the build makes them from data/schema + data/demo.
+QString demoBasesDir();
 }  // namespace testing_env

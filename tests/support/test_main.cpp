@@ -122,6 +122,7 @@ QString settingsDir() { return rootPath() + QStringLiteral("/settings"); }
 QString sourceDir() { return QString::fromUtf8(VELTARO_SOURCE_DIR); }
 
 QString dataDir() { return QString::fromUtf8(VELTARO_DATA_DIR); }
+QString demoBasesDir() { return QString::fromUtf8(VELTARO_DEMO_BASES_DIR); }
 
 }  // namespace testing_env
 
