@@ -95,7 +95,11 @@ struct Stmt {
   }
 };
 
-QString engineError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+// The engine's description of its last failure, in the user's words where the failure is a
+// common one.
+QString engineError(sqlite3* db) {
+  return DB_Error_Cause(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 int prepare(sqlite3* db, const QString& sql, Stmt& out) {
   out.reset();
@@ -483,13 +487,38 @@ QString DB_Error_Cause(int rc, const QString& engineMessage) {
       return QStringLiteral("Не удаётся открыть файл");
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_READONLY:
       return QStringLiteral("Нет доступа к файлу");
+    case SQLITE_READONLY:
+      return QStringLiteral("База данных доступна только для чтения");
+    case SQLITE_FULL:
+      return QStringLiteral("Недостаточно места на диске");
+    case SQLITE_IOERR:
+      return QStringLiteral("Ошибка чтения или записи файла базы данных");
+    case SQLITE_NOMEM:
+      return QStringLiteral("Недостаточно памяти");
     default:
       break;
   }
-  const QLatin1String noTable("no such table: ");
-  if (engineMessage.startsWith(noTable)) return QStringLiteral("В базе нет таблицы ") + engineMessage.mid(noTable.size());
+  // The rest carry a name the user can act on; keep it, say the rest in Russian.
+  struct Known {
+    const char* prefix;
+    const char* text;
+  };
+  static const Known known[] = {
+      {"no such table: ", "В базе нет таблицы "},
+      {"no such column: ", "В таблице нет поля "},
+      {"UNIQUE constraint failed: ", "Значение уже есть в таблице: "},
+      {"NOT NULL constraint failed: ", "Не заполнено обязательное поле: "},
+      {"CHECK constraint failed: ", "Значение не допускается правилом таблицы: "},
+      {"FOREIGN KEY constraint failed", "Запись ссылается на отсутствующую строку"},
+      {"datatype mismatch", "Несоответствие типа данных"},
+  };
+  for (const Known& k : known) {
+    const QLatin1String prefix(k.prefix);
+    if (engineMessage.startsWith(prefix)) return QString::fromUtf8(k.text) + engineMessage.mid(prefix.size());
+  }
+  if (engineMessage.contains(QLatin1String("syntax error")))
+    return QStringLiteral("Ошибка в тексте запроса: ") + engineMessage;
   return engineMessage;
 }
 

@@ -82,7 +82,7 @@ TEST_F(Structure, MissingMenuTableIsReportedOnce) {
   make("DROP TABLE Menu;");
   connect();
   const QString text = expectLayerMessage([] { Check_Base_Struct(); });
-  EXPECT_TRUE(text.contains("no such table")) << text.toStdString();
+  EXPECT_EQ(text, QStringLiteral("В базе нет таблицы Menu"));
   EXPECT_TRUE(tbExistIn(Conn_Calc, Reestr_Table));
 }
 

@@ -148,7 +148,7 @@ TEST_F(Layer, FailingQueryLeavesThePreviousRecordSet) {
   DB_MoveNext();
   const int32_t before = Current_Position;
   const QString text = expectLayerMessage([] { EXPECT_FALSE(DB_Query("SELECT * FROM nosuch")); });
-  EXPECT_TRUE(text.contains("no such table")) << text.toStdString();
+  EXPECT_EQ(text, QStringLiteral("В базе нет таблицы nosuch"));
   EXPECT_EQ(Current_Position, before);
   EXPECT_EQ(DB_Field("Имя").toText(), "Сахар");
   EXPECT_EQ(DB_Count(), 5);
@@ -468,3 +468,24 @@ TEST_F(Connect, TransactionsCommitOrRollBack) {
 }
 
 }  // namespace
+
+// The engine's failures reach the user in Russian; a name the user can act on is kept.
+TEST(EngineErrors, CommonFailuresInTheUsersWords) {
+  struct Case {
+    int rc;
+    const char* engine;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {SQLITE_READONLY, "attempt to write a readonly database", "База данных доступна только для чтения"},
+      {SQLITE_BUSY, "database is locked", "База данных заблокирована другой программой"},
+      {SQLITE_NOTADB, "file is not a database", "Файл не является базой данных"},
+      {SQLITE_FULL, "database or disk is full", "Недостаточно места на диске"},
+      {SQLITE_ERROR, "no such table: dt102", "В базе нет таблицы dt102"},
+      {SQLITE_ERROR, "no such column: Цена", "В таблице нет поля Цена"},
+      {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: dt010.Код", "Значение уже есть в таблице: dt010.Код"},
+      {SQLITE_ERROR, "near \"FORM\": syntax error", "Ошибка в тексте запроса: near \"FORM\": syntax error"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DB_Error_Cause(c.rc, QString::fromUtf8(c.engine)), QString::fromUtf8(c.shown)) << c.engine;
+}
