@@ -276,6 +276,41 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
 
 void report(const QString& text, const QString& procedure) { Show_Err(text, kModule, procedure, 0); }
 
+// Cards of one command that were saved but could not be opened: a command writing many cards
+// reports them once at its end, not with one box per card.
+struct Unopened {
+  bool collecting = false;
+  QStringList files;
+};
+Unopened& unopened() {
+  static Unopened u;
+  return u;
+}
+
+class UnopenedBatch {
+ public:
+  explicit UnopenedBatch(QString procedure) : procedure_(std::move(procedure)) {
+    unopened() = Unopened{true, {}};
+  }
+  ~UnopenedBatch() {
+    const QStringList files = unopened().files;
+    unopened() = Unopened{};
+    if (files.size() == 1) {
+      report(QStringLiteral("Калькуляция сохранена в файл ") + files.front() + QStringLiteral(", но открыть его не удалось"),
+             procedure_);
+    } else if (files.size() > 1) {
+      report(QStringLiteral("Калькуляции сохранены (%1), но открыть их не удалось. Папка: ")
+                     .arg(files.size()) + QFileInfo(files.front()).absolutePath(),
+             procedure_);
+    }
+  }
+  UnopenedBatch(const UnopenedBatch&) = delete;
+  UnopenedBatch& operator=(const UnopenedBatch&) = delete;
+
+ private:
+  QString procedure_;
+};
+
 // Starts the session of one command; false (after the report) when it cannot be started.
 bool startSession(const QString& procedure) {
   try {
@@ -409,13 +444,18 @@ bool Preview_Calc(const Menu_Model& menu, int32_t lngBl, const QDate& datDate, d
   // The status line only: letting window events run here could close the window whose menu the
   // command is still walking.
   app_state::writeStatus(QStringLiteral("Калькуляция сохранена: ") + saved);
-  if (!workbook::openFile(saved))
-    report(QStringLiteral("Калькуляция сохранена в файл ") + saved + QStringLiteral(", но открыть его не удалось"), proc);
+  if (!workbook::openFile(saved)) {
+    if (unopened().collecting)
+      unopened().files << saved;
+    else
+      report(QStringLiteral("Калькуляция сохранена в файл ") + saved + QStringLiteral(", но открыть его не удалось"), proc);
+  }
   return true;
 }
 
 void Calc_Prev(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& date) {
   const QString proc = QStringLiteral("Calc_Prev");
+  const UnopenedBatch batch(QStringLiteral("Preview_Calc"));
   try {
     const QTreeWidgetItem* node = trvMenu ? trvMenu->currentItem() : nullptr;
     if (!node) return;
@@ -456,6 +496,7 @@ void Calc_Prev(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& date) 
 
 void Calc_Prev_All(Menu_Model& menu, const QDate& date) {
   const QString proc = QStringLiteral("Calc_Prev_All");
+  const UnopenedBatch batch(QStringLiteral("Preview_Calc"));
   try {
     if (!startSession(proc)) return;
     for (int32_t v = 1; v <= menu.Variant_Count() && v <= menu.Ration_Count(); ++v) {

@@ -437,6 +437,18 @@ TEST_F(CardTest, AFailingOpenerIsReportedAndTheFileKept) {
   EXPECT_EQ(outputFiles().size(), 1);
 }
 
+TEST_F(CardTest, ManyCardsThatCannotBeOpenedAreReportedOnce) {
+  openerResult = false;
+  addDish(1, borscht());
+  addDish(1, borscht());
+  addDish(1, borscht());
+  expectReport();
+  Calc_Prev_All(menu, QDate(2024, 3, 20));
+  EXPECT_EQ(outputFiles().size(), 3);
+  EXPECT_TRUE(lastReport().contains(QStringLiteral("Калькуляции сохранены (3), но открыть их не удалось")))
+      << lastReport().toStdString();
+}
+
 class RecalcTest : public CardTest {
  protected:
   void SetUp() override {
