@@ -169,7 +169,7 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
     }
     const QString path = config::templatePath(QStringLiteral("menucalc.xltx"));
     for (int32_t v = 1; v <= menu.Variant_Count(); ++v) {
-      const QString key = QStringLiteral("mmn") + Fmt4(static_cast<int16_t>(v));
+      const QString key = QStringLiteral("mmn") + Fmt4(static_cast<int32_t>(v));
       if (!sKeyMenu.isEmpty() && sKeyMenu != key) continue;
       if (trvMenu) {
         const QTreeWidgetItem* node = Find_Node(trvMenu, key);

@@ -137,7 +137,9 @@ QString Money_Text(double amount, bool shortForm) {
   return sign + roubles + QStringLiteral(" руб. ") + kopecks + QStringLiteral(" коп.");
 }
 
-QString Fmt4(int16_t number) {
+QString Fmt4(int16_t number) { return Fmt4(static_cast<int32_t>(number)); }
+
+QString Fmt4(int32_t number) {
   QString s = QString::number(number);
   if (s.size() > 4) {
     dlg::message(QStringLiteral("Невозможно обработать данное число: ") + s + QStringLiteral("\rДлина больше 4"),

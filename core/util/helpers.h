@@ -20,6 +20,8 @@ bool Is_Num_Key(int32_t keyCode, bool allowSlashes);
 QString Money_Text(double amount, bool shortForm);
 // Four-digit key field; past four characters shows the message and gives the empty text.
 QString Fmt4(int16_t number);
+// The same for a count that may not fit 16 bits (tree positions): never wraps round.
+QString Fmt4(int32_t number);
 // Key readers; throw VtError on a corrupted key as the original failed to the caller.
 int16_t Key_First_Num(const QString& key);
 int16_t Key_Last_Num(const QString& key);

@@ -180,6 +180,14 @@ TEST(Fmt4Test, LongerNumbersShowTheMessageAndGiveEmptyText) {
   EXPECT_EQ(shown[1].text, "Невозможно обработать данное число: -1000\rДлина больше 4");
 }
 
+TEST(Fmt4Test, ATreePositionPast16BitsStillGivesTheMessage) {
+  // 65535 would wrap to -1 ("00-1") in 16 bits: a key that silently names another node.
+  dt::queueAnswer(dlg::Answer::Ok);
+  EXPECT_EQ(Fmt4(int32_t{65535}), "");
+  ASSERT_EQ(dt::shown().size(), 1u);
+  EXPECT_EQ(dt::shown()[0].text, "Невозможно обработать данное число: 65535\rДлина больше 4");
+}
+
 TEST(KeyNumbers, FirstAndLastFieldOfGoodKeys) {
   const struct {
     const char* key;
