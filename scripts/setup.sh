@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need (only when missing).
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config
-      qt6-base-dev qt6-translations-l10n libgl-dev
+      qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core
       libsqlite3-dev sqlite3 libzip-dev libpugixml-dev
       googletest libgtest-dev libgmock-dev libbenchmark-dev
       libxlsxwriter-dev python3-openpyxl)
