@@ -3,9 +3,7 @@
 #include "core/shell/start_up.h"
 #include "core/shell/translation.h"
 #include "core/shell/window_registry.h"
-#ifdef HAVE_VELTARO_MENU
 #include "menu/frm_menu.h"
-#endif
 
 #include <QApplication>
 #include <QStringList>
@@ -14,9 +12,7 @@ namespace {
 
 // One line per window the main window can show (form name, how it is made).
 void registerWindows() {
-#ifdef HAVE_VELTARO_MENU
   Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new frmMenu; });
-#endif
 }
 
 }  // namespace
