@@ -136,7 +136,9 @@ TEST(MenuModel, RemovingRenumbersLaterInstancesInEveryVariant) {
     ASSERT_EQ(m.Instance_Count(), 3);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(m.Dish_Instances(k)->Item(1)->clsProds()->En, c.firstEn[k - 1]);
     // Moved down, not copied.
-    if (movedLines) EXPECT_EQ(m.Dish_Instances(c.removeEntryOf), movedLines);
+    if (movedLines) {
+      EXPECT_EQ(m.Dish_Instances(c.removeEntryOf), movedLines);
+    }
   }
 }
 
