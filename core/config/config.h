@@ -33,7 +33,7 @@ struct Menu_Layout_t {
 };
 extern Menu_Layout_t Menu_Layout;
 
-// The menu-variant names, 0-based here (element k of the original is Menu_Names[k - 1]).
+// The menu-variant names, 0-based here (the 1-based element k is Menu_Names[k - 1]).
 extern QStringList Menu_Names;
 
 void Load_Paths();

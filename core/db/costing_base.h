@@ -6,7 +6,7 @@
 
 inline const char* Reestr_Table = "Реестр_Калькуляций";
 
-// Field types as the upgrade names them (the original engine's numbers).
+// Field types as the upgrade names them (Jet's type numbers).
 enum class Field_Type : int { None = 0, Long = 4, Date = 8, Text = 10 };
 
 // Adds the missing menu-table columns and the missing register on connection "1"; leaves "1"

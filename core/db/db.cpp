@@ -28,7 +28,7 @@ const QString kNoConnection = QStringLiteral("Нет такого подключ
 const QString kNoFile = QStringLiteral("Файл базы отсутствует в списке");
 const QString kCR = QStringLiteral("\r");
 
-// Error numbers of the original engine, kept so callers can tell the cases apart.
+// Jet error numbers, kept so callers can tell the cases apart.
 constexpr int kErrNoCurrent = 3021;
 constexpr int kErrNotFound = 3265;
 constexpr int kErrNoEdit = 3020;

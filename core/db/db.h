@@ -42,7 +42,7 @@ int32_t DB_Count();
 int32_t DB_RecNo();
 // The value of a field of the current record (may be Null); throws VtError for an unknown field
 // or when there is no current record. A name is matched exactly first, then without regard to
-// case, as the original engine matched it (flExist stays exact).
+// case, as Jet matched it (flExist stays exact).
 Variant DB_Field(const QString& name);
 // Into the edit buffer of DB_Edit / DB_AddNew; a text written to a numeric column is read as a
 // number (decimal comma or point), a whole-number column rounds half to even. Failures are shown
@@ -60,7 +60,7 @@ void DB_MoveNext();
 void DB_MovePrevious();
 void DB_Move(int32_t n, int32_t mode);
 // To the first record of the current record set that matches the SQL condition; returns whether
-// one matched (the original's NoMatch, negated). The condition names the record set's fields and
+// one matched (Jet's NoMatch, negated). The condition names the record set's fields and
 // is evaluated by the engine over the record set's own query; "?" values are bound.
 bool DB_FindFirst(const QString& criteria);
 bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params);

@@ -68,7 +68,7 @@ int Record_Set::columnOf(const QString& name) const {
     hint = it.value() + 1 < n ? it.value() + 1 : 0;
     return it.value();
   }
-  // An unnamed expression is read the way the original engine named it: Expr1000, Expr1001, ...
+  // An unnamed expression is read the way Jet named it: Expr1000, Expr1001, ...
   if (name.startsWith(QLatin1String("Expr"))) {
     bool ok = false;
     const int n = QStringView(name).mid(4).toInt(&ok);
@@ -78,7 +78,7 @@ int Record_Set::columnOf(const QString& name) const {
         if (cols[i].origin.isEmpty() && k-- == 0) return i;
     }
   }
-  // The original engine found fields whatever their case ("имя2" is Имя2, "EDI" is EdI); an
+  // Jet found fields whatever their case ("имя2" is Имя2, "EDI" is EdI); an
   // exact name always wins, so only a name that matches nothing exactly gets here.
   for (int i = 0; i < n; ++i)
     if (cols[static_cast<std::size_t>(i)].name.compare(name, Qt::CaseInsensitive) == 0) return i;

@@ -18,7 +18,7 @@ QMdiArea* mdiArea();        // null before the main window exists
 void setStatusSink(std::function<void(const QString&)> sink);
 void writeStatus(const QString& text);
 
-// The shared picture list of the menu window's trees, by the original's 1-based picture numbers.
+// The shared picture list of the menu window's trees, by their 1-based picture numbers.
 void setTreeImage(int number, const QIcon& icon);
 QIcon treeImage(int number);  // a null icon when unset
 

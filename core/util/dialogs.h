@@ -18,7 +18,7 @@ inline const char* kAppTitle = "Калькуляция";
 Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                const QString& title = QString());
 
-// An input box; returns std::nullopt when the user cancels (the original then got the empty text).
+// An input box; returns std::nullopt when the user cancels (an input box without that distinction gives the empty text).
 std::optional<QString> input(const QString& prompt, const QString& title = QString(),
                              const QString& defaultText = QString());
 

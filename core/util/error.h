@@ -1,5 +1,5 @@
 #pragma once
-// The one exception type of the system: an error that reaches the caller (the original's raised error).
+// The one exception type of the system: an error that reaches the caller (a raised error).
 #include <QString>
 #include <stdexcept>
 

@@ -22,7 +22,7 @@ QString Money_Text(double amount, bool shortForm);
 QString Fmt4(int16_t number);
 // The same for a count that may not fit 16 bits (tree positions): never wraps round.
 QString Fmt4(int32_t number);
-// Key readers; throw VtError on a corrupted key as the original failed to the caller.
+// Key readers; a corrupted key throws VtError to the caller.
 int16_t Key_First_Num(const QString& key);
 int16_t Key_Last_Num(const QString& key);
 bool Key_Is_Pfx(const QString& key);

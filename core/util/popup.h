@@ -33,7 +33,7 @@ class Popup {
   void SetEnabled(int index, bool enabled);
   bool IsSeparator(int index) const;
 
-  // Looks of the original library; kept so the settings have somewhere to go.
+  // Menu styles read from the settings; kept so those settings have somewhere to go.
   void SetOfficeXP(bool on) { officeXP_ = on; }
   void SetGradientHighlight(bool on) { gradient_ = on; }
   bool OfficeXP() const { return officeXP_; }

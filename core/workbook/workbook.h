@@ -163,7 +163,7 @@ ReadLimits readLimits();
 
 }  // namespace workbook
 
-// The spreadsheet session of one export (the original's application object): its workbooks,
+// The spreadsheet session of one export (the spreadsheet application object): its workbooks,
 // the active one, and showing them. Start_Excel makes a new one for every export.
 class Excel_Session {
  public:
