@@ -6,7 +6,6 @@
 #include "menu/frm_menu.h"
 
 #include <QApplication>
-#include <QStringList>
 
 namespace {
 
@@ -19,10 +18,7 @@ void registerWindows() {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  config::setProgramFolder(QCoreApplication::applicationDirPath());
-  QStringList arguments = QCoreApplication::arguments();
-  if (!arguments.isEmpty()) arguments.removeFirst();
-  config::setCommandLine(arguments.join(QLatin1Char(' ')));
+  // The program's folder and command line default to the application's own (config.h).
   shell::installQtTranslation(config::programFolder());
 
   registerWindows();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <vector>
 
 QString Data_Folder;
 QString Base_Subfolder;
@@ -51,21 +52,36 @@ QString joinPath(const QString& folder, const QString& name) {
   return folder + kSep + name;
 }
 
+// The names Load_Paths reads from the store (section, key), with their defaults, in reading order.
+// Data_Folder is read first, apart: its default depends on the program's folder.
+struct PathSetting {
+  QString* value;
+  int section;
+  const char* key;
+  QString defaultValue;
+};
+const std::vector<PathSetting>& pathSettings() {
+  static const std::vector<PathSetting> t = {
+      {&Base_Subfolder, 0, "Dir_of_Base", QStringLiteral("DB")},
+      {&Dish_Base_File, 2, "NameBlBase", QStringLiteral("bl_base.mdb")},
+      {&Templates_Folder, 1, "Shablon_Folder", QStringLiteral("Шаблоны")},
+      {&Bl_Bases_Table, 2, "Table_Bl_Bases", QStringLiteral("Base_ID")},
+      {&Calc_Base_File, 15, "NameBase", QStringLiteral("db101.mdb")},
+      {&Client_Table, 15, "Table_Client", QStringLiteral("dt101")},
+      {&Prod_Base_File, 3, "dbProd", QStringLiteral("db011.MDB")},
+      {&Prod_Table, 3, "tbProd", QStringLiteral("dt010")},
+      {&Price_Table, 3, "tbProdCalc", QStringLiteral("dt102")},
+      {&Nakl_Table, 3, "tbNakl", QStringLiteral("dt104")},
+      {&Menu_Table, 3, "tbMenu", QStringLiteral("Menu")},
+      {&EDI_Table, 3, "tbEDI", QStringLiteral("dt105")},
+  };
+  return t;
+}
+
 // The names read by Load_Paths, at the values they hold before it runs.
 void setDefaults() {
   Data_Folder.clear();
-  Base_Subfolder = QStringLiteral("DB");
-  Templates_Folder = QStringLiteral("Шаблоны");
-  Dish_Base_File = QStringLiteral("bl_base.mdb");
-  Bl_Bases_Table = QStringLiteral("Base_ID");
-  Calc_Base_File = QStringLiteral("db101.mdb");
-  Client_Table = QStringLiteral("dt101");
-  Prod_Base_File = QStringLiteral("db011.MDB");
-  Prod_Table = QStringLiteral("dt010");
-  Price_Table = QStringLiteral("dt102");
-  Nakl_Table = QStringLiteral("dt104");
-  Menu_Table = QStringLiteral("Menu");
-  EDI_Table = QStringLiteral("dt105");
+  for (const PathSetting& p : pathSettings()) *p.value = p.defaultValue;
   Init_Field_Names();
   Menu_Layout = Menu_Layout_t();
   Menu_Names.clear();
@@ -102,21 +118,10 @@ const InitDefaults initDefaults;
 }  // namespace
 
 void Load_Paths() {
-  const QString program = config::programFolder();
-  const QString defaultData = joinPath(program, QStringLiteral("VT_Bases"));
+  const QString defaultData = joinPath(config::programFolder(), QStringLiteral("VT_Bases"));
   Data_Folder = Reg_Read(0, QStringLiteral("Dir_book"), defaultData);
-  Base_Subfolder = Reg_Read(0, QStringLiteral("Dir_of_Base"), QStringLiteral("DB"));
-  Dish_Base_File = Reg_Read(2, QStringLiteral("NameBlBase"), QStringLiteral("bl_base.mdb"));
-  Templates_Folder = Reg_Read(1, QStringLiteral("Shablon_Folder"), QStringLiteral("Шаблоны"));
-  Bl_Bases_Table = Reg_Read(2, QStringLiteral("Table_Bl_Bases"), QStringLiteral("Base_ID"));
-  Calc_Base_File = Reg_Read(15, QStringLiteral("NameBase"), QStringLiteral("db101.mdb"));
-  Client_Table = Reg_Read(15, QStringLiteral("Table_Client"), QStringLiteral("dt101"));
-  Prod_Base_File = Reg_Read(3, QStringLiteral("dbProd"), QStringLiteral("db011.MDB"));
-  Prod_Table = Reg_Read(3, QStringLiteral("tbProd"), QStringLiteral("dt010"));
-  Price_Table = Reg_Read(3, QStringLiteral("tbProdCalc"), QStringLiteral("dt102"));
-  Nakl_Table = Reg_Read(3, QStringLiteral("tbNakl"), QStringLiteral("dt104"));
-  Menu_Table = Reg_Read(3, QStringLiteral("tbMenu"), QStringLiteral("Menu"));
-  EDI_Table = Reg_Read(3, QStringLiteral("tbEDI"), QStringLiteral("dt105"));
+  for (const PathSetting& p : pathSettings())
+    *p.value = Reg_Read(p.section, QString::fromLatin1(p.key), p.defaultValue);
 }
 
 void Init_Field_Names() {
@@ -159,27 +164,22 @@ void Load_Shablon_Menu() {
 
 void Load_Menu_Names() {
   static const char* const defaults[] = {"Основное меню", "Диетическое меню", "Банкетное меню"};
-  bool storedDefaults = false;
-  for (;;) {
-    Menu_Names.clear();
-    bool again = false;
-    for (int k = 1; k <= 100; ++k) {
-      const QString name = Reg_Read(15, QStringLiteral("Menu%1").arg(k), QString());
-      if (!name.isEmpty()) {
-        Menu_Names.append(name);
-      } else if (k == 1 && !storedDefaults) {
-        // Stored once only: when the store does not keep them, the loop must not repeat. The
-        // names are read again even after a failed save, so the list shows what the store kept.
-        storedDefaults = true;
-        try {
-          for (int d = 0; d < 3; ++d) Reg_Save(15, QStringLiteral("Menu%1").arg(d + 1), QString::fromUtf8(defaults[d]));
-        } catch (const VtError&) {
-        }
-        again = true;
-        break;
-      }
+  const auto read = [](int k) { return Reg_Read(15, QStringLiteral("Menu%1").arg(k), QString()); };
+  QString first = read(1);
+  if (first.isEmpty()) {
+    // Stored once; the names are read back even after a failed save, so the list shows what
+    // the store kept.
+    try {
+      for (int d = 0; d < 3; ++d) Reg_Save(15, QStringLiteral("Menu%1").arg(d + 1), QString::fromUtf8(defaults[d]));
+    } catch (const VtError&) {
     }
-    if (!again) break;
+    first = read(1);
+  }
+  Menu_Names.clear();
+  if (!first.isEmpty()) Menu_Names.append(first);
+  for (int k = 2; k <= 100; ++k) {
+    const QString name = read(k);
+    if (!name.isEmpty()) Menu_Names.append(name);
   }
   // The menu window needs at least one variant, even when the store kept nothing.
   if (Menu_Names.isEmpty())

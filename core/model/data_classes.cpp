@@ -10,6 +10,19 @@ VtError missingElement(const QString& what) {
   return VtError(QStringLiteral("Элемент семейства не найден: %1").arg(what), 5);
 }
 
+// The index of a 1-based position, or the error of an element that is not there.
+size_t positionIndex(int32_t position, int32_t count) {
+  if (position < 1 || position > count) throw missingElement(QString::number(position));
+  return static_cast<size_t>(position - 1);
+}
+
+// The index of a key (an empty key names no element), or the error of an element that is not there.
+size_t keyIndex(const std::vector<QString>& keys, const QString& key) {
+  const auto it = key.isEmpty() ? keys.end() : std::find(keys.begin(), keys.end(), key);
+  if (it == keys.end()) throw missingElement(QStringLiteral("\"%1\"").arg(key));
+  return static_cast<size_t>(it - keys.begin());
+}
+
 }  // namespace
 
 std::shared_ptr<::clsProds> clsBludo::clsProds() {
@@ -32,28 +45,21 @@ std::shared_ptr<clsBludo> colBludo::Add(const QString& sKey) {
 }
 
 std::shared_ptr<clsBludo> colBludo::Item(int32_t position) const {
-  if (position < 1 || position > Count()) throw missingElement(QString::number(position));
-  return items_[static_cast<size_t>(position - 1)];
+  return items_[positionIndex(position, Count())];
 }
 
-std::shared_ptr<clsBludo> colBludo::Item(const QString& key) const {
-  const auto it = key.isEmpty() ? keys_.end() : std::find(keys_.begin(), keys_.end(), key);
-  if (it == keys_.end()) throw missingElement(QStringLiteral("\"%1\"").arg(key));
-  return items_[static_cast<size_t>(it - keys_.begin())];
-}
+std::shared_ptr<clsBludo> colBludo::Item(const QString& key) const { return items_[keyIndex(keys_, key)]; }
 
 void colBludo::Remove(int32_t position) {
-  if (position < 1 || position > Count()) throw missingElement(QString::number(position));
-  items_.erase(items_.begin() + (position - 1));
-  keys_.erase(keys_.begin() + (position - 1));
+  const size_t index = positionIndex(position, Count());
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void colBludo::Remove(const QString& key) {
-  const auto it = key.isEmpty() ? keys_.end() : std::find(keys_.begin(), keys_.end(), key);
-  if (it == keys_.end()) throw missingElement(QStringLiteral("\"%1\"").arg(key));
-  const auto index = it - keys_.begin();
-  items_.erase(items_.begin() + index);
-  keys_.erase(it);
+  const size_t index = keyIndex(keys_, key);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 std::shared_ptr<::colBludo> colRation::colBludo() {

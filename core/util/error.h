@@ -14,3 +14,8 @@ class VtError : public std::runtime_error {
   QString description_;
   int code_;
 };
+
+// The error of a text that should have been a number (code 13).
+inline VtError typeMismatchError(const QString& text) {
+  return VtError(QStringLiteral("Несоответствие типа: \"%1\" не является числом").arg(text), 13);
+}

@@ -16,10 +16,6 @@
 
 namespace {
 
-VtError typeMismatch(const QString& text) {
-  return VtError(QStringLiteral("Несоответствие типа: \"%1\" не является числом").arg(text), 13);
-}
-
 bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 // Whether Mouse_Wait itself holds an override cursor, so repeated calls stay balanced.
@@ -66,7 +62,7 @@ double Summ_Out(const QString& text) {
       const QString part = text.mid(start, i - start);
       if (!part.isEmpty()) {
         const auto v = rus::toDouble(part);
-        if (!v) throw typeMismatch(part);
+        if (!v) throw typeMismatchError(part);
         sum += *v;
       }
       start = i + 1;
@@ -153,7 +149,7 @@ int16_t Key_First_Num(const QString& key) {
   if (key.isEmpty() || key == QStringLiteral("0")) return 0;
   const QString field = key.mid(3, 4);
   const auto v = rus::toDouble(field);
-  if (!v) throw typeMismatch(key);
+  if (!v) throw typeMismatchError(key);
   return rus::toInt16(*v);
 }
 
@@ -161,10 +157,10 @@ int16_t Key_Last_Num(const QString& key) {
   if (key.isEmpty()) return 0;
   if (const auto whole = rus::toDouble(key)) return rus::toInt16(*whole);
   QString rest = key.mid(3);
-  if (!rus::toDouble(rest)) throw typeMismatch(key);
+  if (!rus::toDouble(rest)) throw typeMismatchError(key);
   if (rest.size() > 4) rest = rest.right(4);
   const auto v = rus::toDouble(rest);
-  if (!v) throw typeMismatch(key);
+  if (!v) throw typeMismatchError(key);
   return rus::toInt16(*v);
 }
 

@@ -45,6 +45,12 @@ int Popup::Parent(int index) const { auto* it = item(index); return it ? it->par
 bool Popup::Enabled(int index) const { auto* it = item(index); return it && it->enabled; }
 bool Popup::IsSeparator(int index) const { auto* it = item(index); return it && it->caption == "-"; }
 
+bool Popup::hasChildren(int number) const {
+  for (const Item& other : items_)
+    if (other.parent == number) return true;
+  return false;
+}
+
 void Popup::SetEnabled(int index, bool enabled) {
   if (index >= 1 && index <= Count()) items_[index - 1].enabled = enabled;
 }
@@ -58,10 +64,7 @@ void Popup::fill(QMenu* menu, int parent, std::vector<QMenu*>& owned, int& chose
       menu->addSeparator();
       continue;
     }
-    bool hasChildren = false;
-    for (const Item& other : items_)
-      if (other.parent == number) { hasChildren = true; break; }
-    if (hasChildren) {
+    if (hasChildren(number)) {
       QMenu* sub = menu->addMenu(it.caption);
       sub->setEnabled(it.enabled);
       sub->setToolTipsVisible(true);
@@ -84,9 +87,7 @@ int Popup::ShowPopupMenu(const QPoint& ownerPoint) {
   if (g_testChooser) {
     chosen = g_testChooser(*this, ownerPoint);
     // A disabled item, a separator or a parent cannot be clicked in a real menu either.
-    if (!Enabled(chosen) || IsSeparator(chosen)) chosen = 0;
-    for (const Item& other : items_)
-      if (chosen != 0 && other.parent == chosen) { chosen = 0; break; }
+    if (!Enabled(chosen) || IsSeparator(chosen) || hasChildren(chosen)) chosen = 0;
   } else {
     QMenu menu(owner_);
     std::vector<QMenu*> owned;

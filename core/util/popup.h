@@ -58,6 +58,7 @@ class Popup {
     bool enabled = true;
   };
   const Item* item(int index) const;
+  bool hasChildren(int number) const;
   void fill(QMenu* menu, int parent, std::vector<QMenu*>& owned, int& chosenSink) const;
 
   QWidget* owner_;

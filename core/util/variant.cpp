@@ -20,7 +20,7 @@ double Variant::toNumber() const {
       return number_;
     case Kind::Text: {
       const auto v = rus::toDouble(text_, true);
-      if (!v) throw VtError(QStringLiteral("Несоответствие типа: \"%1\" не является числом").arg(text_), 13);
+      if (!v) throw typeMismatchError(text_);
       return *v;
     }
     default:
