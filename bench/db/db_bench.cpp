@@ -107,8 +107,10 @@ void buildBase(const QString& path) {
   sqlite3_close(db);
 }
 
-// Reads every value the way a caller needs it: numbers as doubles, texts as QStrings.
-inline double readValue(sqlite3_stmt* st, int i) {
+// Reads every value: numbers as doubles, texts as QStrings the way a caller needs them
+// (Decode), or only as the engine's bytes (the floor under any decoding).
+template <bool Decode>
+inline double readCell(sqlite3_stmt* st, int i) {
   switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
@@ -116,25 +118,15 @@ inline double readValue(sqlite3_stmt* st, int i) {
     case SQLITE_NULL:
       return 0;
     default: {
-      const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                          sqlite3_column_bytes(st, i));
-      return static_cast<double>(s.size());
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      const int n = sqlite3_column_bytes(st, i);
+      if constexpr (Decode) return static_cast<double>(QString::fromUtf8(p, n).size());
+      return static_cast<double>(n);
     }
   }
 }
-
-inline double readRaw(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(st, i);
-    case SQLITE_NULL:
-      return 0;
-    default:
-      sqlite3_column_text(st, i);
-      return static_cast<double>(sqlite3_column_bytes(st, i));
-  }
-}
+constexpr auto readValue = readCell<true>;
+constexpr auto readRaw = readCell<false>;
 
 inline double layerValue(const Variant& v) {
   return v.isNumber() ? v.numberRef() : v.isText() ? static_cast<double>(v.textRef().size()) : 0;
@@ -149,20 +141,7 @@ double layerWalk(const QStringList& columns) {
   return sum;
 }
 
-template <double (*Read)(sqlite3_stmt*, int)>
-double bareQuery(const char* sql, const char* param) {
-  sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(g_bare, sql, -1, &st, nullptr), g_bare);
-  if (param) sqlite3_bind_text(st, 1, param, -1, SQLITE_TRANSIENT);
-  double sum = 0;
-  const int n = sqlite3_column_count(st);
-  while (sqlite3_step(st) == SQLITE_ROW)
-    for (int i = 0; i < n; ++i) sum += Read(st, i);
-  sqlite3_finalize(st);
-  return sum;
-}
-
-// The same statement prepared once and reset between runs, as the layer keeps its statements.
+// Binds the parameter, reads every row and resets the statement.
 template <double (*Read)(sqlite3_stmt*, int)>
 double keptQuery(sqlite3_stmt* st, const char* param) {
   if (param) sqlite3_bind_text(st, 1, param, -1, SQLITE_TRANSIENT);
@@ -171,6 +150,16 @@ double keptQuery(sqlite3_stmt* st, const char* param) {
   while (sqlite3_step(st) == SQLITE_ROW)
     for (int i = 0; i < n; ++i) sum += Read(st, i);
   sqlite3_reset(st);
+  return sum;
+}
+
+// The statement prepared for each run, as a caller without the layer's kept statements would.
+template <double (*Read)(sqlite3_stmt*, int)>
+double bareQuery(const char* sql, const char* param) {
+  sqlite3_stmt* st = nullptr;
+  check(sqlite3_prepare_v2(g_bare, sql, -1, &st, nullptr), g_bare);
+  const double sum = keptQuery<Read>(st, param);
+  sqlite3_finalize(st);
   return sum;
 }
 

@@ -54,10 +54,8 @@ void reportFieldError(int code, const QString& description) {
 // From the connection's own schema, so a lock held by another program does not hide it.
 bool hasColumn(sqlite3* db, const QString& table, const QString& column) {
   const QByteArray t = table.toUtf8(), c = column.toUtf8();
-  if (sqlite3_table_column_metadata(db, "main", t.constData(), c.constData(), nullptr, nullptr, nullptr, nullptr,
-                                    nullptr) != SQLITE_OK)
-    return false;
-  return true;
+  return sqlite3_table_column_metadata(db, "main", t.constData(), c.constData(), nullptr, nullptr, nullptr, nullptr,
+                                       nullptr) == SQLITE_OK;
 }
 
 bool hasTable(sqlite3* db, const QString& table) {

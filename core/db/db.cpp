@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <algorithm>
@@ -43,7 +42,6 @@ VtError deletedRecord() { return VtError(QStringLiteral("Запись удале
 // A prepared query kept for the next run of the same text, with what was learnt about it.
 struct Cached_Query {
   QString key;            // the text as the caller gave it
-  QString sql;            // the text as run
   QString findSql;        // what a search runs on: every row of the table, or the query itself when read-only
   sqlite3_stmt* st = nullptr;
   bool withRowid = false;  // the last column is the hidden rowid
@@ -100,6 +98,8 @@ struct Stmt {
 QString engineError(sqlite3* db) {
   return DB_Error_Cause(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
+
+[[noreturn]] void throwEngine(sqlite3* db) { throw VtError(engineError(db), sqlite3_extended_errcode(db)); }
 
 int prepare(sqlite3* db, const QString& sql, Stmt& out) {
   out.reset();
@@ -242,7 +242,6 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
       QString dbName, table;
       // A view reads its columns from a table too, but its rows are not that table's rows.
       if (singleTableColumns(q->st, dbName, table) && table.compare(info.table, Qt::CaseInsensitive) == 0) {
-        q->sql = rewritten;
         q->findSql = sqltext::allRowsWithRowid(sql, info);
       } else {
         sqlite3_finalize(q->st);
@@ -263,7 +262,6 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
       error = engineError(db);
       return nullptr;
     }
-    q->sql = sql;
     q->findSql = info.end > 0 ? sql.left(info.end) : sql;  // without a trailing ";" or comment
   }
   if (!q->st) {
@@ -325,7 +323,7 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
     if (rs.editable) rs.rowids.reserve(q->cols.empty() ? 0 : q->lastCells / q->cols.size());
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
       if (rs.editable) rs.rowids.push_back(sqlite3_column_int64(st, rowidColumn));
-      rs.appendRow(st, 0);
+      rs.appendRow(st);
     }
     if (rc != SQLITE_DONE) {
       error = engineError(slot.db);
@@ -405,7 +403,7 @@ void stepDone(sqlite3* db, sqlite3_stmt* st) {
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) throw VtError(engineError(db), sqlite3_extended_errcode(db));
+  if (rc != SQLITE_DONE) throwEngine(db);
 }
 
 Variant convertForColumn(const dbimpl::Column& c, const Variant& v) {
@@ -426,15 +424,12 @@ Variant convertForColumn(const dbimpl::Column& c, const Variant& v) {
 
 bool tableExists(sqlite3* db, const QString& name) {
   Stmt st;
-  if (prepare(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table'"), st) != SQLITE_OK)
+  // "=" on the schema's names compares bytes: the exact name, case included.
+  if (prepare(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?"), st) != SQLITE_OK)
     return false;
   const QByteArray want = name.toUtf8();
-  while (sqlite3_step(st.st) == SQLITE_ROW) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0));
-    const int n = sqlite3_column_bytes(st.st, 0);
-    if (n == want.size() && p && std::memcmp(p, want.constData(), static_cast<std::size_t>(n)) == 0) return true;
-  }
-  return false;
+  sqlite3_bind_text(st.st, 1, want.constData(), static_cast<int>(want.size()), SQLITE_TRANSIENT);
+  return sqlite3_step(st.st) == SQLITE_ROW;
 }
 
 sqlite3* currentHandleOrThrow() {
@@ -452,7 +447,7 @@ void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params)
     Stmt st;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &st.st, &tail) != SQLITE_OK)
-      throw VtError(engineError(db), sqlite3_extended_errcode(db));
+      throwEngine(db);
     p = tail ? tail : end;
     if (!st.st) continue;  // blanks or a comment
     if (!first && !params.empty())
@@ -532,10 +527,8 @@ bool DB_Connect(const QString& fileName, const QString& source) {
     DB_Message(kNoFile);
     return false;
   }
-  const QString trimmed = source.trimmed();
-  const QString sql = trimmed.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)
-                          ? source
-                          : QStringLiteral("SELECT * FROM ") + DB_Ident(source);
+  // The source is a table name from the settings: always quoted, never run as SQL of its own.
+  const QString sql = QStringLiteral("SELECT * FROM ") + DB_Ident(source);
 
   // Connecting a path again reaches the earlier entry's slot; its record set is replaced.
   std::size_t slotIndex = Connection_List.slotList.size();
@@ -624,28 +617,30 @@ int32_t DB_RecNo() {
   return Current_Position + 1;
 }
 
-Variant DB_Field(const QString& name) {
-  Slot* s = currentSlot();
-  if (!s) return Variant();
-  const Record_Set& rs = s->rs;
-  const int col = rs.columnOf(name);
-  if (col < 0) throw VtError(QStringLiteral("Элемент не найден в этой коллекции: ") + name, kErrNotFound);
+namespace {
+// The value of a known column of the current record, or of the edit buffer while editing.
+Variant currentValue(const Record_Set& rs, int col) {
   if (rs.mode != Record_Set::Mode::None) return rs.buffer[static_cast<std::size_t>(col)];
   if (rs.deleted) throw deletedRecord();
   if (!rs.hasCurrent()) throw noCurrent();
   return rs.value(rs.pos, col);
 }
+}  // namespace
+
+Variant DB_Field(const QString& name) {
+  Slot* s = currentSlot();
+  if (!s) return Variant();
+  const int col = s->rs.columnOf(name);
+  if (col < 0) throw VtError(QStringLiteral("Элемент не найден в этой коллекции: ") + name, kErrNotFound);
+  return currentValue(s->rs, col);
+}
 
 Variant DB_Field_At(int32_t index) {
   Slot* s = currentSlot();
   if (!s) return Variant();
-  const Record_Set& rs = s->rs;
-  if (index < 0 || static_cast<std::size_t>(index) >= rs.cols.size())
+  if (index < 0 || static_cast<std::size_t>(index) >= s->rs.cols.size())
     throw VtError(QStringLiteral("Элемент не найден в этой коллекции: %1").arg(index), kErrNotFound);
-  if (rs.mode != Record_Set::Mode::None) return rs.buffer[static_cast<std::size_t>(index)];
-  if (rs.deleted) throw deletedRecord();
-  if (!rs.hasCurrent()) throw noCurrent();
-  return rs.value(rs.pos, index);
+  return currentValue(s->rs, index);
 }
 
 void DB_Set_Field(const QString& name, const Variant& value) {
@@ -729,16 +724,16 @@ void DB_Update() {
     sql += QStringLiteral(" WHERE rowid=? RETURNING rowid");
     int64_t& rowid = rs.rowids[static_cast<std::size_t>(rs.pos)];
     values.push_back(Variant(static_cast<long long>(rowid)));
-    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    if (prepare(s->db, sql, st) != SQLITE_OK) throwEngine(s->db);
     bindAll(st.st, {&values});
     const int rc = sqlite3_step(st.st);
     if (rc == SQLITE_DONE) throw deletedRecord();
-    if (rc != SQLITE_ROW) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    if (rc != SQLITE_ROW) throwEngine(s->db);
     const int64_t newRowid = sqlite3_column_int64(st.st, 0);
     stepDone(s->db, st.st);
     rowid = newRowid;
     Stmt row;
-    if (fetchRow(s->db, rs, rowid, row)) rs.replaceRow(rs.pos, row.st, 0);
+    if (fetchRow(s->db, rs, rowid, row)) rs.replaceRow(rs.pos, row.st);
   } else {
     QString sql = QStringLiteral("INSERT INTO ") + qualifiedTable(rs);
     if (changed.empty()) {
@@ -755,7 +750,7 @@ void DB_Update() {
       }
       sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + ')';
     }
-    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    if (prepare(s->db, sql, st) != SQLITE_OK) throwEngine(s->db);
     bindAll(st.st, {&values});
     stepDone(s->db, st.st);
     const int64_t rowid = sqlite3_last_insert_rowid(s->db);
@@ -763,7 +758,7 @@ void DB_Update() {
     if (fetchRow(s->db, rs, rowid, row)) {
       // A position beyond the last record stays beyond it; the new row is the last one.
       const bool atEnd = !rs.deleted && rs.pos >= rs.rows;
-      rs.appendRow(row.st, 0);
+      rs.appendRow(row.st);
       rs.rowids.push_back(rowid);
       if (atEnd) rs.pos = rs.rows;
     }
@@ -779,7 +774,7 @@ void DB_Delete() {
   Slot* s = findSlot(Current_Base);
   Stmt st;
   if (prepare(s->db, QStringLiteral("DELETE FROM ") + qualifiedTable(*rs) + QStringLiteral(" WHERE rowid=?"), st) != SQLITE_OK)
-    throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    throwEngine(s->db);
   sqlite3_bind_int64(st.st, 1, rs->rowids[static_cast<std::size_t>(rs->pos)]);
   stepDone(s->db, st.st);
   rs->cancelEdit();
@@ -899,23 +894,23 @@ bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params) {
       sql += QStringLiteral(") AND ");
     }
     sql += '(' + crit + ')';
-    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    if (prepare(s->db, sql, st) != SQLITE_OK) throwEngine(s->db);
     bindAll(st.st, {&ids, &params});
     std::unordered_set<int64_t> hits;
     int rc;
     while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) hits.insert(sqlite3_column_int64(st.st, 0));
-    if (rc != SQLITE_DONE) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    if (rc != SQLITE_DONE) throwEngine(s->db);
     for (int64_t i = 0; i < rs.rows && found < 0 && !hits.empty(); ++i)
       if (hits.count(rs.rowids[static_cast<std::size_t>(i)])) found = i;
   } else {
     const QString sql = QStringLiteral("SELECT * FROM (") + rs.sql + QStringLiteral(") WHERE (") + crit + ')';
-    if (prepare(s->db, sql, st) != SQLITE_OK) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    if (prepare(s->db, sql, st) != SQLITE_OK) throwEngine(s->db);
     bindAll(st.st, {&rs.params, &params});
     std::unordered_set<std::string> hits;
     const int n = static_cast<int>(rs.cols.size());
     int rc;
-    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) hits.insert(Record_Set::stmtRowKey(st.st, 0, n));
-    if (rc != SQLITE_DONE) throw VtError(engineError(s->db), sqlite3_extended_errcode(s->db));
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) hits.insert(Record_Set::stmtRowKey(st.st, n));
+    if (rc != SQLITE_DONE) throwEngine(s->db);
     for (int64_t i = 0; i < rs.rows && found < 0 && !hits.empty(); ++i)
       if (hits.count(rs.rowKey(i))) found = i;
   }

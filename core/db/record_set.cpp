@@ -97,17 +97,17 @@ Variant Record_Set::value(int64_t row, int col) const {
   }
 }
 
-void Record_Set::appendRow(sqlite3_stmt* st, int first) {
+void Record_Set::appendRow(sqlite3_stmt* st) {
   const int n = static_cast<int>(cols.size());
-  for (int i = 0; i < n; ++i) cells.push_back(readCell(st, first + i, text));
+  for (int i = 0; i < n; ++i) cells.push_back(readCell(st, i, text));
   ++rows;
 }
 
-void Record_Set::replaceRow(int64_t row, sqlite3_stmt* st, int first) {
+void Record_Set::replaceRow(int64_t row, sqlite3_stmt* st) {
   const int n = static_cast<int>(cols.size());
   // The old bytes stay in the buffer unused; edits are rare next to reads.
   for (int i = 0; i < n; ++i)
-    cells[static_cast<std::size_t>(row) * cols.size() + static_cast<std::size_t>(i)] = readCell(st, first + i, text);
+    cells[static_cast<std::size_t>(row) * cols.size() + static_cast<std::size_t>(i)] = readCell(st, i, text);
 }
 
 std::string Record_Set::rowKey(int64_t row) const {
@@ -120,12 +120,12 @@ std::string Record_Set::rowKey(int64_t row) const {
   return key;
 }
 
-std::string Record_Set::stmtRowKey(sqlite3_stmt* st, int first, int count) {
+std::string Record_Set::stmtRowKey(sqlite3_stmt* st, int count) {
   std::string key;
   std::string scratch;
   for (int i = 0; i < count; ++i) {
     scratch.clear();
-    const Cell c = readCell(st, first + i, scratch);
+    const Cell c = readCell(st, i, scratch);
     appendKey(key, c.kind, c.kind == 1 ? c.num : 0, scratch.data(), c.kind == 2 ? c.len : 0);
   }
   return key;

@@ -57,13 +57,13 @@ struct Record_Set {
   bool hasCurrent() const { return absolutePosition() >= 0; }
   int columnOf(const QString& name) const;
   Variant value(int64_t row, int col) const;
-  // Appends the columns [first, first + cols.size()) of the statement's current row.
-  void appendRow(sqlite3_stmt* st, int first);
+  // Appends the first cols.size() columns of the statement's current row.
+  void appendRow(sqlite3_stmt* st);
   // Replaces the values of one row by the statement's current row.
-  void replaceRow(int64_t row, sqlite3_stmt* st, int first);
+  void replaceRow(int64_t row, sqlite3_stmt* st);
   // A key that equals for equal rows (the in-memory form and a statement row).
   std::string rowKey(int64_t row) const;
-  static std::string stmtRowKey(sqlite3_stmt* st, int first, int count);
+  static std::string stmtRowKey(sqlite3_stmt* st, int count);
   void cancelEdit() {
     mode = Mode::None;
     buffer.clear();

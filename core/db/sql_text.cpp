@@ -1,6 +1,5 @@
 #include "core/db/sql_text.h"
 
-#include <QSet>
 #include <vector>
 
 namespace sqltext {
@@ -112,7 +111,6 @@ Plain_Select analyse(const QString& sql, bool* trailingText) {
   if (count == 0) return info;
   info.end = all[count - 1].end;
   if (!isWord(sql, all[0], "SELECT")) return info;
-  info.afterSelect = all[0].end;
 
   std::size_t from = 0;
   for (std::size_t i = 1; i < count; ++i) {
@@ -157,13 +155,13 @@ namespace {
 QString rowidColumn() { return QStringLiteral(", rowid AS \"") + QLatin1String(kRowidAlias) + QStringLiteral("\" "); }
 }  // namespace
 
-QString withRowid(const QString& sql, const Plain_Select& info, bool orderByRowid) {
+QString withRowid(const QString& sql, const Plain_Select& info) {
   if (!info.plain) return {};
   QString out = sql.left(info.fromBegin);
   out += rowidColumn();
   out += QStringView(sql).mid(info.fromBegin, info.end - info.fromBegin);
   // Whole-table record sets come back in the order rows were added.
-  if (!info.ordered && orderByRowid) out += QStringLiteral(" ORDER BY \"") + QLatin1String(kRowidAlias) + '"';
+  if (!info.ordered) out += QStringLiteral(" ORDER BY \"") + QLatin1String(kRowidAlias) + '"';
   return out;
 }
 

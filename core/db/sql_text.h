@@ -12,7 +12,6 @@ inline const char* kRowidAlias = "__vt_rowid__";
 struct Plain_Select {
   bool plain = false;      // SELECT ... FROM one table [WHERE] [ORDER BY] [LIMIT], no join/group
   bool ordered = false;    // has its own ORDER BY or LIMIT at the top level
-  int afterSelect = 0;     // offset just past the SELECT keyword
   int fromBegin = 0;       // offset of the FROM keyword
   int end = 0;             // offset past the last token (trailing ";" and comments dropped)
   QString table;           // the table named after FROM, unquoted
@@ -24,9 +23,9 @@ struct Plain_Select {
 Plain_Select analyse(const QString& sql, bool* trailingText = nullptr);
 
 // The statement text with rowid as its hidden last column (so ordinals of ORDER BY keep their
-// meaning) and, when it has no order of its own
-// and orderByRowid is set, in rowid order; empty when the statement is not a plain select.
-QString withRowid(const QString& sql, const Plain_Select& info, bool orderByRowid = true);
+// meaning) and, when it has no order of its own, in rowid order; empty when the statement is
+// not a plain select.
+QString withRowid(const QString& sql, const Plain_Select& info);
 
 // The select list and table reference alone, with the rowid last: every row of the table, in no
 // particular order; empty when the statement is not a plain select.

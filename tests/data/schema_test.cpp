@@ -16,13 +16,6 @@ namespace {
 
 QString dbPath(const QString& dir, const QString& file) { return dir + "/DB/" + file; }
 
-QStringList columnsOf(const QString& path, const QString& table) {
-  QStringList names;
-  for (const QStringList& row : queryRows(path, "PRAGMA table_info(\"" + table + "\")"))
-    names << row[1];
-  return names;
-}
-
 QString scalar(const QString& path, const QString& sql) {
   const auto rows = queryRows(path, sql);
   return rows.isEmpty() ? QString("<no row>") : rows[0][0];
@@ -61,7 +54,7 @@ TEST(Schema, TablesHaveTheirColumnsInOrder) {
       {"bl_base.mdb", "Base_ID", {"BD_Table", "BD_Name"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(columnsOf(dbPath(dir, c.file), c.table), c.columns) << c.table;
+    EXPECT_EQ(db_fixture::columnNames(dbPath(dir, c.file), c.table), c.columns) << c.table;
 }
 
 TEST(Schema, DeletedIdsNeverComeBack) {

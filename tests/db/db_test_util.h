@@ -39,12 +39,7 @@ inline QString expectLayerMessage(const std::function<void()>& action) {
   return shown[0].text;
 }
 
-inline QStringList columnNames(const QString& dbPath, const QString& table) {
-  QStringList names;
-  for (const QStringList& row : db_fixture::queryRows(dbPath, "PRAGMA table_info(" + DB_Ident(table) + ")"))
-    names << row.value(1);
-  return names;
-}
+using db_fixture::columnNames;
 
 // Bases from the schema plus the test's own rows; the three connections as start-up opens them.
 class Bases : public ::testing::Test {

@@ -18,12 +18,6 @@ QString readText(const QString& path) {
   return QString::fromUtf8(f.readAll());
 }
 
-QString quoteIdent(const QString& name) {
-  QString q = name;
-  q.replace('"', "\"\"");
-  return '"' + q + '"';
-}
-
 // Runs SQL on an open connection; throws VtError with the engine's message.
 void run(sqlite3* db, const QString& what, const QString& sql) {
   char* err = nullptr;
@@ -160,6 +154,12 @@ QList<QStringList> queryRows(const QString& dbPath, const QString& sql) {
   return rows;
 }
 
+QStringList columnNames(const QString& dbPath, const QString& table) {
+  QStringList names;
+  for (const QStringList& row : queryRows(dbPath, "PRAGMA table_info(" + DB_Ident(table) + ")")) names << row.value(1);
+  return names;
+}
+
 void makeOlderCalcBase(const QString& path) {
   // The current schema with the register dropped and the menu table as it was before the
   // eight columns of the costing register and the nutrient summary came.
@@ -195,8 +195,8 @@ void connectAll() {
 
 QString recipeTableSql(const QString& tableName) {
   QString sql = readText(schemaDir() + "/recipe_table.sql");
-  sql.replace("@INDEX@", quoteIdent(tableName + "_l1"));
-  sql.replace("@TABLE@", quoteIdent(tableName));
+  sql.replace("@INDEX@", DB_Ident(tableName + "_l1"));
+  sql.replace("@TABLE@", DB_Ident(tableName));
   return sql;
 }
 

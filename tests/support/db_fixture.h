@@ -34,4 +34,6 @@ void makeDemoBases(const QString& dir, const QString& calcSql = {}, const QStrin
                    const QString& dishSql = {});
 // Every row of a query, each value as text ("" for Null), for quick checks in tests.
 QList<QStringList> queryRows(const QString& dbPath, const QString& sql);
+// The column names of a table of a database file, in order.
+QStringList columnNames(const QString& dbPath, const QString& table);
 }  // namespace db_fixture
