@@ -1,20 +1,13 @@
 #include "core/workbook/styles.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 
 #include "core/util/error.h"
+#include "core/workbook/xml_text.h"
 
 namespace workbook::detail {
 
 namespace {
-struct StringWriter : pugi::xml_writer {
-  std::string out;
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 // The built-in number formats that need no numFmt entry.
 const std::pair<int, const char*> kBuiltinFormats[] = {
     {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"},
@@ -59,12 +52,6 @@ pugi::xml_node ensureList(pugi::xml_node sheet, const char* name) {
 }
 }  // namespace
 
-std::string nodeText(pugi::xml_node node) {
-  StringWriter w;
-  node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-  return w.out;
-}
-
 void StyleBook::attach(pugi::xml_document* doc) {
   doc_ = doc;
   pugi::xml_node sheet = doc->child("styleSheet");
@@ -107,56 +94,39 @@ void StyleBook::attach(pugi::xml_document* doc) {
   for (size_t i = 0; i < xfs_.size(); ++i) xfIndex_.emplace(nodeText(xfs_[i]), static_cast<int>(i));
 }
 
+namespace {
+// The entry of items that the format's attribute names; out of range counts as the first.
+pugi::xml_node entryOf(const std::vector<pugi::xml_node>& items, pugi::xml_node xf, const char* attr) {
+  int id = xf.attribute(attr).as_int(0);
+  if (id < 0 || id >= static_cast<int>(items.size())) id = 0;
+  return items[static_cast<size_t>(id)];
+}
+}  // namespace
+
 pugi::xml_node StyleBook::font(int xf) const {
-  int id = xfs_[static_cast<size_t>(clampXf(xf))].attribute("fontId").as_int(0);
-  if (id < 0 || id >= static_cast<int>(fontList_.size())) id = 0;
-  return fontList_[static_cast<size_t>(id)];
+  return entryOf(fontList_, xfs_[static_cast<size_t>(clampXf(xf))], "fontId");
 }
 
 pugi::xml_node StyleBook::border(int xf) const {
-  int id = xfs_[static_cast<size_t>(clampXf(xf))].attribute("borderId").as_int(0);
-  if (id < 0 || id >= static_cast<int>(borderList_.size())) id = 0;
-  return borderList_[static_cast<size_t>(id)];
+  return entryOf(borderList_, xfs_[static_cast<size_t>(clampXf(xf))], "borderId");
 }
 
-int StyleBook::addFont(pugi::xml_node proto) {
+int StyleBook::addShared(pugi::xml_node list, std::vector<pugi::xml_node>& items,
+                         std::unordered_map<std::string, int>& index, pugi::xml_node proto) {
   std::string key = nodeText(proto);
-  auto it = fontIndex_.find(key);
-  if (it != fontIndex_.end()) return it->second;
-  pugi::xml_node n = fonts_.append_copy(proto);
-  fontList_.push_back(n);
-  int id = static_cast<int>(fontList_.size()) - 1;
-  fontIndex_.emplace(std::move(key), id);
-  setCount(fonts_, fontList_.size());
+  auto it = index.find(key);
+  if (it != index.end()) return it->second;
+  items.push_back(list.append_copy(proto));
+  int id = static_cast<int>(items.size()) - 1;
+  index.emplace(std::move(key), id);
+  setCount(list, items.size());
   changed_ = true;
   return id;
 }
 
-int StyleBook::addBorder(pugi::xml_node proto) {
-  std::string key = nodeText(proto);
-  auto it = borderIndex_.find(key);
-  if (it != borderIndex_.end()) return it->second;
-  pugi::xml_node n = borders_.append_copy(proto);
-  borderList_.push_back(n);
-  int id = static_cast<int>(borderList_.size()) - 1;
-  borderIndex_.emplace(std::move(key), id);
-  setCount(borders_, borderList_.size());
-  changed_ = true;
-  return id;
-}
-
-int StyleBook::addXf(pugi::xml_node proto) {
-  std::string key = nodeText(proto);
-  auto it = xfIndex_.find(key);
-  if (it != xfIndex_.end()) return it->second;
-  pugi::xml_node n = cellXfs_.append_copy(proto);
-  xfs_.push_back(n);
-  int id = static_cast<int>(xfs_.size()) - 1;
-  xfIndex_.emplace(std::move(key), id);
-  setCount(cellXfs_, xfs_.size());
-  changed_ = true;
-  return id;
-}
+int StyleBook::addFont(pugi::xml_node proto) { return addShared(fonts_, fontList_, fontIndex_, proto); }
+int StyleBook::addBorder(pugi::xml_node proto) { return addShared(borders_, borderList_, borderIndex_, proto); }
+int StyleBook::addXf(pugi::xml_node proto) { return addShared(cellXfs_, xfs_, xfIndex_, proto); }
 
 int StyleBook::derive(int xf, const std::string& change,
                       const std::function<void(pugi::xml_node newXf)>& edit) {
@@ -192,35 +162,32 @@ bool flagOn(pugi::xml_node font, const char* name) {
   return !(s == "0" || s == "false");
 }
 
-std::string numberText(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 }  // namespace
 
-int StyleBook::withBold(int xf, bool on) {
-  return derive(xf, on ? "b1" : "b0", [&](pugi::xml_node x) {
+int StyleBook::withFont(int xf, const std::string& change, const std::function<void(pugi::xml_node font)>& edit) {
+  return derive(xf, change, [&](pugi::xml_node x) {
     pugi::xml_document scratch;
     pugi::xml_node f = scratch.append_copy(font(xf));
-    f.remove_child("b");
-    if (on) f.prepend_child("b");
+    edit(f);
     setAttr(x, "fontId", addFont(f));
     setAttr(x, "applyFont", "1");
   });
 }
 
+int StyleBook::withBold(int xf, bool on) {
+  return withFont(xf, on ? "b1" : "b0", [&](pugi::xml_node f) {
+    f.remove_child("b");
+    if (on) f.prepend_child("b");
+  });
+}
+
 int StyleBook::withItalic(int xf, bool on) {
-  return derive(xf, on ? "i1" : "i0", [&](pugi::xml_node x) {
-    pugi::xml_document scratch;
-    pugi::xml_node f = scratch.append_copy(font(xf));
+  return withFont(xf, on ? "i1" : "i0", [&](pugi::xml_node f) {
     f.remove_child("i");
     if (on) {
       if (pugi::xml_node b = f.child("b")) f.insert_child_after("i", b);
       else f.prepend_child("i");
     }
-    setAttr(x, "fontId", addFont(f));
-    setAttr(x, "applyFont", "1");
   });
 }
 
@@ -228,9 +195,7 @@ int StyleBook::withFontSize(int xf, double size) {
   if (!std::isfinite(size) || size < 1) size = 1;
   if (size > 409) size = 409;
   std::string sizeText = numberText(size);
-  return derive(xf, "sz" + sizeText, [&](pugi::xml_node x) {
-    pugi::xml_document scratch;
-    pugi::xml_node f = scratch.append_copy(font(xf));
+  return withFont(xf, "sz" + sizeText, [&](pugi::xml_node f) {
     pugi::xml_node sz = f.child("sz");
     if (!sz) {
       if (pugi::xml_node color = f.child("color")) sz = f.insert_child_before("sz", color);
@@ -238,8 +203,6 @@ int StyleBook::withFontSize(int xf, double size) {
       else sz = f.append_child("sz");
     }
     setAttr(sz, "val", sizeText.c_str());
-    setAttr(x, "fontId", addFont(f));
-    setAttr(x, "applyFont", "1");
   });
 }
 

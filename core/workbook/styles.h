@@ -46,13 +46,15 @@ class StyleBook {
 
   pugi::xml_node font(int xf) const;
   pugi::xml_node border(int xf) const;
+  // proto's index in items, appended to list when no equal entry is there yet.
+  int addShared(pugi::xml_node list, std::vector<pugi::xml_node>& items,
+                std::unordered_map<std::string, int>& index, pugi::xml_node proto);
   int addFont(pugi::xml_node proto);
   int addBorder(pugi::xml_node proto);
   int addXf(pugi::xml_node proto);
   int derive(int xf, const std::string& change, const std::function<void(pugi::xml_node newXf)>& edit);
+  int withFont(int xf, const std::string& change, const std::function<void(pugi::xml_node font)>& edit);
   int numFmtId(const std::string& code);
 };
-
-std::string nodeText(pugi::xml_node node);  // the node serialised, as a key
 
 }  // namespace workbook::detail

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,10 +47,26 @@ void setUsualPermissions(const QString& path) {
 #endif
 }
 
-std::string numberText(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+// The whole package is written under a private temporary name in the target folder and only
+// then moved into place by put, so a failed save never leaves a half-written file behind.
+void writeThroughTemporary(const QString& folder, WorkbookData& data,
+                           const std::function<void(const QString& tmp)>& put) {
+  if (!QDir().mkpath(folder)) throw VtError(QStringLiteral("Не удалось создать папку %1").arg(folder));
+  QString tmp;
+  {
+    QTemporaryFile t(QDir(folder).filePath(QStringLiteral(".vt-XXXXXX.tmp")));
+    t.setAutoRemove(false);
+    if (!t.open()) throw VtError(QStringLiteral("Не удалось создать файл в папке %1").arg(folder));
+    tmp = t.fileName();
+  }
+  try {
+    detail::writeZip(tmp, data.buildPackage());
+    setUsualPermissions(tmp);
+    put(tmp);
+  } catch (...) {
+    QFile::remove(tmp);
+    throw;
+  }
 }
 
 pugi::xml_node addValueChild(pugi::xml_node cell, const char* name) {
@@ -147,7 +163,7 @@ void Cell::setNumber(double value) {
   uint64_t key = detail::cellKey(row_, column_);
   pugi::xml_node c = data_->ensureCell(row_, column_);
   data_->clearValue(c, key);
-  addValueChild(c, "v").text().set(numberText(value).c_str());
+  addValueChild(c, "v").text().set(detail::numberText(value).c_str());
 }
 
 void Cell::setValue(const Variant& value) {
@@ -422,7 +438,7 @@ void Workbook::setColumnWidth(int column, double width) {
   if (!std::isfinite(width) || width < 0 || width > 255)
     throw VtError(QStringLiteral("Неверная ширина столбца: %1").arg(rus::fromDouble(width)));
   pugi::xml_node c = data_->isolateColumn(column);
-  c.attribute("width").set_value(numberText(width).c_str());
+  c.attribute("width").set_value(detail::numberText(width).c_str());
   if (!c.attribute("customWidth")) c.append_attribute("customWidth");
   c.attribute("customWidth").set_value("1");
   data_->touch();
@@ -459,31 +475,16 @@ void Workbook::setDocumentName(const QString& kind, const QString& subject) {
 
 void Workbook::saveAs(const QString& path) {
   QFileInfo info(path);
-  QString folder = info.absolutePath();
-  if (!QDir().mkpath(folder)) throw VtError(QStringLiteral("Не удалось создать папку %1").arg(folder));
-  QString tmp;
-  {
-    QTemporaryFile t(folder + QStringLiteral("/.vt-XXXXXX.tmp"));
-    t.setAutoRemove(false);
-    if (!t.open()) throw VtError(QStringLiteral("Не удалось создать файл в папке %1").arg(folder));
-    tmp = t.fileName();
-  }
-  try {
-    detail::writeZip(tmp, data_->buildPackage());
-    setUsualPermissions(tmp);
+  writeThroughTemporary(info.absolutePath(), *data_, [&](const QString& tmp) {
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
       throw VtError(QStringLiteral("Не удалось сохранить файл %1").arg(path));
-  } catch (...) {
-    QFile::remove(tmp);
-    throw;
-  }
+  });
   data_->savedPath = info.absoluteFilePath();
   data_->modified = false;
 }
 
 QString Workbook::saveToOutput() {
   QString folder = outputFolder();
-  if (!QDir().mkpath(folder)) throw VtError(QStringLiteral("Не удалось создать папку %1").arg(folder));
   QStringList parts;
   for (const QString& p : {data_->kind, data_->subject}) {
     QString s = safeFileNamePart(p);
@@ -493,32 +494,23 @@ QString Workbook::saveToOutput() {
   parts << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
   QString base = QDir(folder).filePath(parts.join(u' '));
 
-  QString tmp;
-  {
-    QTemporaryFile t(QDir(folder).filePath(QStringLiteral(".vt-XXXXXX.tmp")));
-    t.setAutoRemove(false);
-    if (!t.open()) throw VtError(QStringLiteral("Не удалось создать файл в папке %1").arg(folder));
-    tmp = t.fileName();
-  }
-  try {
-    detail::writeZip(tmp, data_->buildPackage());
-    setUsualPermissions(tmp);
+  QString saved;
+  writeThroughTemporary(folder, *data_, [&](const QString& tmp) {
     // a new name each time: QFile::rename never replaces an existing file
     for (int n = 1; n <= 10000; ++n) {
       QString candidate = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + QStringLiteral(".xlsx");
       if (QFile::exists(candidate)) continue;
       if (QFile::rename(tmp, candidate)) {
-        data_->savedPath = candidate;
-        data_->modified = false;
-        return candidate;
+        saved = candidate;
+        return;
       }
       if (!QFile::exists(candidate)) break;
     }
     throw VtError(QStringLiteral("Не удалось сохранить книгу в папке %1").arg(folder));
-  } catch (...) {
-    QFile::remove(tmp);
-    throw;
-  }
+  });
+  data_->savedPath = saved;
+  data_->modified = false;
+  return saved;
 }
 
 QString Workbook::saveAndOpen() {

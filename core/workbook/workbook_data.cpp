@@ -21,8 +21,6 @@ const char kTemplateMainType[] =
 const char kStylesType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
 const char kStylesRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 
-VtError damaged(const QString& what) { return VtError(what); }
-
 bool endsWith(const std::string& s, const char* tail) {
   size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -74,12 +72,6 @@ int parseIntAttr(const char* s, int fallback) {
   return r.ec == std::errc() ? v : fallback;
 }
 
-std::string numberText(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 detail::ZipEntry* WorkbookData::entry(const std::string& name) {
@@ -92,7 +84,7 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
   entries = std::move(package);
   ZipEntry* ct = entry("[Content_Types].xml");
   ZipEntry* rootRels = entry("_rels/.rels");
-  if (!ct || !rootRels) throw damaged(QStringLiteral("файл не является книгой (нет описания частей)"));
+  if (!ct || !rootRels) throw VtError(QStringLiteral("файл не является книгой (нет описания частей)"));
   detail::parseXml(ct->data, contentTypes, ct->name);
   pugi::xml_document rels;
   detail::parseXml(rootRels->data, rels, rootRels->name);
@@ -102,7 +94,7 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
       break;
     }
   }
-  if (workbookPath.empty()) throw damaged(QStringLiteral("файл не является книгой (нет основной части)"));
+  if (workbookPath.empty()) throw VtError(QStringLiteral("файл не является книгой (нет основной части)"));
 
   // The main part must be a workbook or a template; macro-enabled and other packages are refused.
   std::string type;
@@ -110,24 +102,24 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
     if (resolveTarget("", o.attribute("PartName").value()) == workbookPath) type = o.attribute("ContentType").value();
   if (type != kSheetMainType && type != kTemplateMainType) {
     if (type.find("macroEnabled") != std::string::npos)
-      throw damaged(QStringLiteral("книги и шаблоны с макросами не поддерживаются"));
-    throw damaged(QStringLiteral("файл не является книгой (тип основной части не распознан)"));
+      throw VtError(QStringLiteral("книги и шаблоны с макросами не поддерживаются"));
+    throw VtError(QStringLiteral("файл не является книгой (тип основной части не распознан)"));
   }
   ZipEntry* wb = entry(workbookPath);
-  if (!wb) throw damaged(QStringLiteral("нет основной части книги"));
+  if (!wb) throw VtError(QStringLiteral("нет основной части книги"));
   detail::parseXml(wb->data, workbookDoc, wb->name);
   pugi::xml_node workbookNode = workbookDoc.child("workbook");
-  if (!workbookNode) throw damaged(QStringLiteral("основная часть книги не распознана"));
+  if (!workbookNode) throw VtError(QStringLiteral("основная часть книги не распознана"));
 
   workbookRelsPath = relsPathOf(workbookPath);
   ZipEntry* wbRels = entry(workbookRelsPath);
-  if (!wbRels) throw damaged(QStringLiteral("нет связей основной части книги"));
+  if (!wbRels) throw VtError(QStringLiteral("нет связей основной части книги"));
   detail::parseXml(wbRels->data, workbookRels, wbRels->name);
 
   // The active sheet.
   std::vector<pugi::xml_node> sheets;
   for (pugi::xml_node s = workbookNode.child("sheets").child("sheet"); s; s = s.next_sibling("sheet")) sheets.push_back(s);
-  if (sheets.empty()) throw damaged(QStringLiteral("в книге нет листов"));
+  if (sheets.empty()) throw VtError(QStringLiteral("в книге нет листов"));
   int active = workbookNode.child("bookViews").child("workbookView").attribute("activeTab").as_int(0);
   if (active < 0 || active >= static_cast<int>(sheets.size())) active = 0;
   std::string rid = relIdOf(sheets[static_cast<size_t>(active)]);
@@ -137,16 +129,16 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
   for (pugi::xml_node r = relsRoot.child("Relationship"); r; r = r.next_sibling("Relationship")) {
     std::string relType = r.attribute("Type").value();
     if (!rid.empty() && rid == r.attribute("Id").value()) {
-      if (!endsWith(relType, "/worksheet")) throw damaged(QStringLiteral("активный лист не является листом с ячейками"));
+      if (!endsWith(relType, "/worksheet")) throw VtError(QStringLiteral("активный лист не является листом с ячейками"));
       sheetPath = resolveTarget(wbFolder, r.attribute("Target").value());
     }
     if (endsWith(relType, "/styles")) stylesPath = resolveTarget(wbFolder, r.attribute("Target").value());
   }
   ZipEntry* sheet = sheetPath.empty() ? nullptr : entry(sheetPath);
-  if (!sheet) throw damaged(QStringLiteral("нет листа книги"));
+  if (!sheet) throw VtError(QStringLiteral("нет листа книги"));
   detail::parseXml(sheet->data, sheetDoc, sheet->name);
   worksheet = sheetDoc.child("worksheet");
-  if (!worksheet) throw damaged(QStringLiteral("лист книги не распознан"));
+  if (!worksheet) throw VtError(QStringLiteral("лист книги не распознан"));
 
   // Shared strings are read only: cells this layer writes hold their text inline.
   for (pugi::xml_node r = relsRoot.child("Relationship"); r; r = r.next_sibling("Relationship")) {
@@ -184,42 +176,46 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
     sheetData = after ? worksheet.insert_child_after("sheetData", after) : worksheet.prepend_child("sheetData");
     sheetChanged = true;
   }
+  auto missingStyle = [&](pugi::xml_node n, const char* attr) {
+    int xf = n.attribute(attr).as_int(0);
+    return xf < 0 || xf >= styles.xfCount();
+  };
   for (pugi::xml_node cols = worksheet.child("cols"); cols; cols = cols.next_sibling("cols"))
     for (pugi::xml_node c = cols.child("col"); c; c = c.next_sibling("col"))
-      if (c.attribute("style").as_int(0) >= styles.xfCount() || c.attribute("style").as_int(0) < 0)
-        throw damaged(QStringLiteral("столбец ссылается на отсутствующий формат"));
+      if (missingStyle(c, "style"))
+        throw VtError(QStringLiteral("столбец ссылается на отсутствующий формат"));
   int lastRow = 0;
   for (pugi::xml_node row = sheetData.child("row"); row; row = row.next_sibling("row")) {
     int r = row.attribute("r") ? parseIntAttr(row.attribute("r").value(), 0) : lastRow + 1;
-    if (r <= lastRow || r > detail::kMaxRows) throw damaged(QStringLiteral("строки листа повреждены"));
+    if (r <= lastRow || r > detail::kMaxRows) throw VtError(QStringLiteral("строки листа повреждены"));
     if (!row.attribute("r")) row.append_attribute("r") = r;
     lastRow = r;
-    if (row.attribute("s").as_int(0) >= styles.xfCount() || row.attribute("s").as_int(0) < 0)
-      throw damaged(QStringLiteral("строка %1 ссылается на отсутствующий формат").arg(r));
+    if (missingStyle(row, "s"))
+      throw VtError(QStringLiteral("строка %1 ссылается на отсутствующий формат").arg(r));
     rows.emplace(r, row);
     int lastCol = 0;
     for (pugi::xml_node c = row.child("c"); c; c = c.next_sibling("c")) {
       int col;
       if (pugi::xml_attribute ref = c.attribute("r")) {
         detail::CellRef cr;
-        if (!detail::parseA1(ref.value(), cr) || cr.row != r) throw damaged(QStringLiteral("ячейки листа повреждены"));
+        if (!detail::parseA1(ref.value(), cr) || cr.row != r) throw VtError(QStringLiteral("ячейки листа повреждены"));
         col = cr.column;
       } else {
         col = lastCol + 1;
-        if (col > detail::kMaxColumns) throw damaged(QStringLiteral("ячейки листа повреждены"));
+        if (col > detail::kMaxColumns) throw VtError(QStringLiteral("ячейки листа повреждены"));
         c.append_attribute("r") = detail::a1(r, col).c_str();
       }
-      if (col <= lastCol) throw damaged(QStringLiteral("ячейки листа повреждены"));
+      if (col <= lastCol) throw VtError(QStringLiteral("ячейки листа повреждены"));
       lastCol = col;
       uint64_t key = detail::cellKey(r, col);
       if (std::strcmp(c.attribute("t").value(), "s") == 0) {
         // a reference to a missing shared string makes readers fail: refuse it here
         int index = parseIntAttr(c.child("v").text().get(), -1);
         if (index < 0 || index >= static_cast<int>(sharedStrings.size()))
-          throw damaged(QStringLiteral("ячейка %1 ссылается на отсутствующую строку").arg(QString::fromStdString(detail::a1(r, col))));
+          throw VtError(QStringLiteral("ячейка %1 ссылается на отсутствующую строку").arg(QString::fromStdString(detail::a1(r, col))));
       }
-      if (c.attribute("s").as_int(0) >= styles.xfCount() || c.attribute("s").as_int(0) < 0)
-        throw damaged(QStringLiteral("ячейка %1 ссылается на отсутствующий формат").arg(QString::fromStdString(detail::a1(r, col))));
+      if (missingStyle(c, "s"))
+        throw VtError(QStringLiteral("ячейка %1 ссылается на отсутствующий формат").arg(QString::fromStdString(detail::a1(r, col))));
       cells.emplace(key, c);
       pugi::xml_node f = c.child("f");
       if (f && f.text().get()[0] != '\0' && std::strcmp(f.attribute("t").value(), "array") != 0 &&
@@ -431,7 +427,7 @@ pugi::xml_node WorkbookData::isolateColumn(int column) {
   // A col without a width would read as width 0 (a hidden column) in some programs.
   double width = worksheet.child("sheetFormatPr").attribute("defaultColWidth").as_double(0);
   if (!(width > 0 && width < 256)) width = 9.140625;
-  c.append_attribute("width") = numberText(width).c_str();
+  c.append_attribute("width") = detail::numberText(width).c_str();
   return c;
 }
 
@@ -451,7 +447,7 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
       if (!v) continue;
       pugi::xml_node vn = cell.insert_child_after("v", cell.child("f"));
       switch (v->kind) {
-        case Value::Kind::Number: vn.text().set(numberText(v->number).c_str()); break;
+        case Value::Kind::Number: vn.text().set(detail::numberText(v->number).c_str()); break;
         case Value::Kind::Text:
           cell.append_attribute("t") = "str";
           vn.text().set(detail::encodeEscapes(v->text).c_str());

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,12 @@ void appendUtf8(std::string& out, unsigned cp) {
 }
 }  // namespace
 
+std::string numberText(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 void parseXml(const std::string& data, pugi::xml_document& doc, const std::string& partName) {
   QString part = QString::fromUtf8(partName.c_str());
   if (rawDoctype(data))
@@ -58,6 +65,12 @@ void parseXml(const std::string& data, pugi::xml_document& doc, const std::strin
   if (!r) throw VtError(QStringLiteral("часть %1 повреждена (%2)").arg(part, QString::fromUtf8(r.description())));
   if (hasDoctype(doc))
     throw VtError(QStringLiteral("часть %1 содержит объявление DOCTYPE, такие файлы не принимаются").arg(part));
+}
+
+std::string nodeText(pugi::xml_node node) {
+  StringWriter w;
+  node.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+  return w.out;
 }
 
 std::string serialize(const pugi::xml_document& doc) {

@@ -10,6 +10,7 @@ namespace workbook::detail {
 // DOCTYPE (entity declarations are never accepted from outside files).
 void parseXml(const std::string& data, pugi::xml_document& doc, const std::string& partName);
 std::string serialize(const pugi::xml_document& doc);
+std::string nodeText(pugi::xml_node node);  // the node serialised, as a key
 
 // Cell text: characters XML cannot hold are written as _xHHHH_, and a literal "_xHHHH_" gets its
 // underscore escaped, so the text reads back the same.
@@ -17,6 +18,9 @@ std::string encodeEscapes(const std::string& text);
 std::string decodeEscapes(const std::string& text);
 // The text of a shared string item or inline string: <t> or the <t> of its runs (not phonetics).
 std::string richText(pugi::xml_node item);
+
+// The shortest text that reads back as the same double, as the parts hold numbers ("12.5").
+std::string numberText(double v);
 
 extern const char* const kDefaultStyles;
 
