@@ -53,10 +53,10 @@ class Totals {
 
     HS_Totals.ReDim(1);
     totalKeys_.assign(1, QString());
-    for (size_t k = 0; k < rows_.size(); ++k)
-      if (Key_Is_Bld(rowKeys_[k])) Init_Total(1, *rows_[k]);
     // Without a dish row there is nothing to sum into: a blank dish total, an empty summary.
     if (!haveDish) return;
+    const clsProds& dish = *rows_[dishRow];
+    Init_Total(1, dish);
 
     for (size_t k = 0; k < rows_.size(); ++k) {
       if (!Key_Is_Pfx(rowKeys_[k])) continue;
@@ -65,8 +65,8 @@ class Totals {
       Init_Total(HS_Totals.UBound(), *rows_[k]);
     }
 
-    for (const auto& row : rows_)
-      if (Key_Is_Pro(composition::kodText(*row))) Add_Product(*row);
+    for (size_t k = 0; k < rows_.size(); ++k)
+      if (Key_Is_Pro(rowKeys_[k])) Add_Product(*rows_[k]);
 
     const int32_t n = HS_Totals.UBound();
     for (int32_t j = 1; j <= n; ++j) {
@@ -81,7 +81,6 @@ class Totals {
 
     if (!sweep(n)) {
       // Parents that lead back to themselves, or repeated keys: the dish total can never be ready.
-      const clsProds& dish = *rows_[dishRow];
       Show_Err(QStringLiteral("Рецептура '") + dish.FullName +
                    QStringLiteral("': полуфабрикаты ссылаются друг на друга по кругу или повторяют ключи. "
                                   "Пищевая ценность блюда не рассчитана."),
@@ -92,7 +91,6 @@ class Totals {
       return;
     }
 
-    const clsProds& dish = *rows_[dishRow];
     if (dish.TN_Vid != 5) return;
     for (size_t k = 0; k < rows_.size(); ++k) {
       const clsProds& row = *rows_[k];

@@ -225,12 +225,6 @@ void clearSlot(colBludo& slot) {
   for (int32_t k = slot.Count(); k >= 1; --k) slot.Remove(k);
 }
 
-bool exactTableExists(const QString& table) {
-  if (!DB_Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {Variant(table)}))
-    return false;
-  return DB_Count() > 0;
-}
-
 }  // namespace
 
 void Base_Bl_Read3(QString& name, int16_t& ration, QString& table, int16_t& slot, QString& baseFile,
@@ -257,7 +251,7 @@ void Base_Bl_Read3(QString& name, int16_t& ration, QString& table, int16_t& slot
   if (!DB_Handle(QString::fromLatin1(Conn_Dish))) return;  // reported by the layer; read nothing elsewhere
 
   // The table name comes from the catalogue file: use it only when it names a table there exactly.
-  if (!exactTableExists(table)) {
+  if (!tbExistIn(QString::fromLatin1(Conn_Dish), table)) {
     Show_Err(QStringLiteral("В базе блюд нет таблицы рецептур '%1'").arg(table), kModule, kProcedure, 0);
     return;
   }
