@@ -2,7 +2,6 @@
 
 #include "core/config/config.h"
 #include "core/config/settings_store.h"
-#include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
@@ -211,7 +210,7 @@ void frmMenu::createControls() {
   };
   connect(trvBl, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
     if (blSelectionQuiet_) return;
-    guarded(QStringLiteral("trvBl_NodeClick"), [&] { Tree_Bl_Node_Chosen(trvBl, current, true); });
+    guarded(QStringLiteral("trvBl_NodeClick"), [&] { Tree_Bl_Node_Chosen(current, true); });
   });
 
   trvMenu->onKeyDown = [this](QKeyEvent* e) {

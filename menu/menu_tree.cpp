@@ -58,7 +58,7 @@ void Prepare_Tree_Menu(QTreeWidget* tree, const Menu_Model& model) {
   tree->clear();
   QList<QTreeWidgetItem*> top;
   for (int32_t v = 1; v <= model.Variant_Count(); ++v)
-    top.append(makeNode(nullptr, QStringLiteral("mmn") + Fmt4(static_cast<int32_t>(v)), model.Variant_Name(v), 0));
+    top.append(makeNode(nullptr, QStringLiteral("mmn") + Fmt4(v), model.Variant_Name(v), 0));
   tree->addTopLevelItems(top);
   if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
@@ -75,7 +75,7 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
   const QIcon productIcon = app_state::treeImage(kPicProduct);
   QList<QTreeWidgetItem*> top;
   for (int32_t v = 1; v <= model.Variant_Count(); ++v) {
-    const QString v4 = Fmt4(static_cast<int32_t>(v));
+    const QString v4 = Fmt4(v);
     QTreeWidgetItem* variantNode = makeNode(nullptr, QStringLiteral("mmn") + v4, model.Variant_Name(v), kPicVariant);
     top.append(variantNode);
     // Sections of this variant by base name, so each base has its one section.
@@ -98,7 +98,7 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
           sections.insert(baseName, section);
         }
         const double price = Get_Price_Bludo(model, k, entry->SV);
-        const QString k4 = Fmt4(static_cast<int32_t>(k));
+        const QString k4 = Fmt4(k);
         const QString dishKey = QStringLiteral("blu") + v4 + k4;
         QTreeWidgetItem* dish = makeNode(section, dishKey, Dish_Node_Text(entry->FullName, price, entry->out), kPicDish);
         if (k == lastInstance) state.Newest_Dish_Key = dishKey;
@@ -115,7 +115,7 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
           auto line = lineItem->clsProds();
           auto* node = new QTreeWidgetItem();
           node->setText(0, Product_Node_Text(line->FullName, line->En, line->Brutto));
-          Set_Node_Key(node, QStringLiteral("pro") + k4 + Fmt4(static_cast<int32_t>(j)));
+          Set_Node_Key(node, QStringLiteral("pro") + k4 + Fmt4(j));
           node->setIcon(0, productIcon);
           products.append(node);
         }

@@ -19,11 +19,14 @@ bool hasPrefix(const QTreeWidgetItem* node, const char* prefix) {
   return Node_Key(node).startsWith(QLatin1String(prefix), Qt::CaseSensitive);
 }
 
-int32_t wholeNumber(const QString& text, const QString& key) {
+// A number read from part of a key; the whole key goes into the error.
+double keyNumber(const QString& text, const QString& key) {
   const auto value = rus::toDouble(text);
   if (!value) throw VtError(QStringLiteral("Неверный ключ узла: %1").arg(key));
-  return rus::toInt32(*value);
+  return *value;
 }
+
+int32_t wholeNumber(const QString& text, const QString& key) { return rus::toInt32(keyNumber(text, key)); }
 }  // namespace
 
 bool isPro(const QTreeWidgetItem* node) { return hasPrefix(node, "pro"); }
@@ -35,9 +38,7 @@ bool isBB(const QTreeWidgetItem* node) { return hasPrefix(node, "bbl"); }
 
 double ShowNuimB(const QTreeWidgetItem* node) {
   const QString key = Node_Key(node);
-  const auto value = rus::toDouble(key.mid(3));
-  if (!value) throw VtError(QStringLiteral("Неверный ключ узла: %1").arg(key));
-  return *value;
+  return keyNumber(key.mid(3), key);
 }
 
 int32_t FIndex(const QString& key) { return wholeNumber(key.mid(3, 4), key); }

@@ -72,7 +72,7 @@ void Prepare_Tree_Bl(QTreeWidget* tree) {
   QList<QTreeWidgetItem*> bases;
   for (int32_t r = 1; r <= count; ++r) {
     QTreeWidgetItem* base =
-        makeNode(QStringLiteral("bbl") + root4 + Fmt4(static_cast<int32_t>(r)), DB_Field("BD_Name").toText(), kPicBase);
+        makeNode(QStringLiteral("bbl") + root4 + Fmt4(r), DB_Field("BD_Name").toText(), kPicBase);
     base->setData(0, kBaseTableRole, DB_Field("BD_Table").toText());
     bases.append(base);
     DB_MoveNext();
@@ -105,7 +105,7 @@ bool Load_Base_Dishes(QTreeWidgetItem* base) {
     const Variant name = DB_Field("l1");
     // A header row without a name cannot be added; its position still counts.
     if (!name.isBlank())
-      dishes.append(makeNode(QStringLiteral("blu") + r4 + Fmt4(static_cast<int32_t>(i)),
+      dishes.append(makeNode(QStringLiteral("blu") + r4 + Fmt4(i),
                              name.toText() + kNameOutSeparator + DB_Field("l2").toText() + QStringLiteral("]"),
                              kPicBlDish));
     DB_MoveNext();
@@ -132,7 +132,7 @@ void Show_Spis_Prod(QTreeWidgetItem* node) {
   QList<QTreeWidgetItem*> products;
   DB_MoveFirst();
   for (int32_t j = 1; j <= count; ++j) {
-    products.append(makeNode(prefix + Fmt4(static_cast<int32_t>(j)),
+    products.append(makeNode(prefix + Fmt4(j),
                              DB_Field("l21").toText() + kNameOutSeparator + massText(DB_Field("l18")) + QStringLiteral("]"),
                              kPicBlProduct));
     DB_MoveNext();
@@ -140,10 +140,10 @@ void Show_Spis_Prod(QTreeWidgetItem* node) {
   node->addChildren(products);
 }
 
-void Tree_Bl_Node_Chosen(QTreeWidget* /*tree*/, QTreeWidgetItem* node, bool showProducts) {
+void Tree_Bl_Node_Chosen(QTreeWidgetItem* node, bool showProducts) {
   if (!node) return;
   if (isBB(node)) {
-    if (node->childCount() == 0) Load_Base_Dishes(node);
+    Load_Base_Dishes(node);  // reads only a base that has no dishes yet
     return;
   }
   if (showProducts && !isMBase(node)) Show_Spis_Prod(node);

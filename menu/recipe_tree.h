@@ -29,7 +29,7 @@ void Prepare_Tree_Bl(QTreeWidget* tree);
 
 // The tree's selection event: a base without children gets its dishes; with showProducts any
 // other node lists the products of a dish (Show_Spis_Prod).
-void Tree_Bl_Node_Chosen(QTreeWidget* tree, QTreeWidgetItem* node, bool showProducts = true);
+void Tree_Bl_Node_Chosen(QTreeWidgetItem* node, bool showProducts = true);
 // Reads the dishes of a base node that has none yet. Returns whether any was added.
 bool Load_Base_Dishes(QTreeWidgetItem* base);
 // Adds the product nodes under a dish node that has none yet.

@@ -2,12 +2,13 @@
 // The sale points (Real_Table on the costing base) in a drop-down list. Each entry keeps its
 // sale point's ID beside its name, so a sale point added or deleted elsewhere while the list is
 // shown never turns a position into another sale point's ID.
+#include <Qt>
 #include <cstdint>
 
 class QComboBox;
 class QWidget;
 
-inline constexpr int kSalePointIdRole = 0x0100 + 2;  // Qt::UserRole + 2
+inline constexpr int kSalePointIdRole = Qt::UserRole + 2;
 
 // Fills the list with the names of every sale point in table order (the ID kept as item data)
 // and selects the first; with no sale point it shows its box and leaves the list empty.

@@ -1,7 +1,6 @@
 // The menu window's heavy paths: adding dishes of a large recipe base one by one (nutrients on,
 // registered, every line priced and seasonally corrected), adding a whole base through the
 // window, and rebuilding the menu tree.
-#include "composition/composition.h"
 #include "core/config/config.h"
 #include "core/config/settings_store.h"
 #include "core/db/db.h"
@@ -10,18 +9,14 @@
 #include "menu/add_dish.h"
 #include "menu/frm_menu.h"
 #include "menu/menu_tree.h"
-#include "menu/node_keys.h"
+#include "tests/support/db_fixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -30,24 +25,6 @@ namespace {
 constexpr int kDishes = 2000;
 constexpr int kRowsPerDish = 30;  // a header and 29 products: 60,000 rows
 constexpr int kProducts = 400;
-
-void run(const QString& path, const QByteArray& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    std::abort();
-  }
-  sqlite3_close(db);
-}
-
-QByteArray schema(const char* file) {
-  QFile f(QStringLiteral(VELTARO_SOURCE_DIR "/data/schema/") + QString::fromLatin1(file));
-  if (!f.open(QIODevice::ReadOnly)) std::abort();
-  return f.readAll();
-}
 
 QString dishName(int i) { return QStringLiteral("Блюдо %1").arg(i, 4, 10, QLatin1Char('0')); }
 
@@ -67,10 +44,8 @@ struct Bases {
   QTemporaryDir dir;
   Bases() {
     settings::useFolder(dir.filePath(QStringLiteral("settings")));
-    QDir(dir.path()).mkpath(QStringLiteral("DB"));
-    const QString base = dir.filePath(QStringLiteral("DB/"));
 
-    QByteArray prod = schema("products.sql") + "BEGIN;\n";
+    QByteArray prod;
     for (int k = 1; k <= kProducts; ++k)
       prod += QStringLiteral("INSERT INTO dt010 (\"Код\", \"Имя\", \"Имя2\", l72, \"Потери1\", \"Потери2\", \"Потери3\", "
                              "\"Потери4\", \"Потери5\", \"Потери6\", \"Потери7\", \"Потери8\", \"Потери9\", \"Потери10\", "
@@ -79,11 +54,9 @@ struct Bases {
                   .arg(k)
                   .arg(k % 5 == 0 ? 1 : 0)
                   .toUtf8();
-    run(base + QStringLiteral("db011.MDB"), prod + "COMMIT;\n");
 
-    QByteArray calc = schema("costing.sql");
-    calc += "DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 0.001), (2, 'кг', 1);\n";
-    calc += "INSERT INTO dt103 (ID, l1) VALUES (1, 'Столовая'), (2, 'Кафе');\nBEGIN;\n";
+    QByteArray calc = "DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 0.001), (2, 'кг', 1);\n";
+    calc += "INSERT INTO dt103 (ID, l1) VALUES (1, 'Столовая'), (2, 'Кафе');\n";
     for (int k = 1; k <= kProducts; ++k) {
       calc += QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, Nac, EdI) VALUES (%1, 1, %2, 10, 1);\n")
                   .arg(k)
@@ -91,13 +64,9 @@ struct Bases {
                   .toUtf8();
       calc += QStringLiteral("INSERT INTO dt102 (KodProd, ID_Real, Nac) VALUES (%1, 1, 20);\n").arg(k).toUtf8();
     }
-    run(base + QStringLiteral("db101.mdb"), calc + "COMMIT;\n");
 
-    QByteArray dish = schema("recipes.sql");
-    QString table = QString::fromUtf8(schema("recipe_table.sql"));
-    table.replace(QStringLiteral("@TABLE@"), QStringLiteral("\"big\"")).replace(QStringLiteral("@INDEX@"), QStringLiteral("\"big_l1\""));
-    dish += table.toUtf8();
-    dish += "INSERT INTO Base_ID (BD_Table, BD_Name) VALUES ('big', 'Большая база');\nBEGIN;\n";
+    QByteArray dish = db_fixture::recipeTableSql(QStringLiteral("big")).toUtf8();
+    dish += "INSERT INTO Base_ID (BD_Table, BD_Name) VALUES ('big', 'Большая база');\n";
     for (int i = 1; i <= kDishes; ++i) {
       const QByteArray name = dishName(i).toUtf8();
       dish += "INSERT INTO big (l1, l2, l3, l13, l14, l15, l17, l18, l20, l21, l23) VALUES ('" + name +
@@ -112,17 +81,15 @@ struct Bases {
                 nutrientList(code) + "');\n";
       }
     }
-    run(base + QStringLiteral("bl_base.mdb"), dish + "COMMIT;\n");
+    // Each file is built in one transaction.
+    db_fixture::makeBases(dir.path(), QString::fromUtf8(calc), QString::fromUtf8(prod), QString::fromUtf8(dish));
 
     config::reset();
     Load_Paths();
     Init_Field_Names();
     Load_Menu_Names();
     Data_Folder = dir.path();
-    DB_Init();
-    DB_Connect(Calc_Base_File, Nakl_Table);
-    DB_Connect(Prod_Base_File, Prod_Table);
-    DB_Connect(Dish_Base_File, Bl_Bases_Table);
+    db_fixture::connectAll();
     Reg_Save(15, QStringLiteral("bShowHSMenu"), QStringLiteral("1"));
     // Nothing in these dishes asks; any box would be a fault of the benchmark's data.
     dlg::testing::enable([](const dlg::Shown& s) {
