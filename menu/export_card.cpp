@@ -53,13 +53,16 @@ VtError badSetting(const QString& key, const QString& value) {
   return VtError(QStringLiteral("Неверное значение настройки %1: \"%2\"").arg(key, value));
 }
 
-QString address(const char* key, const char* defaultValue) {
-  const QString value = calcSetting(key, defaultValue);
+QString checkedAddress(const char* key, const QString& value) {
   workbook::detail::CellRef ref;
   if (!workbook::detail::parseA1(value.trimmed().toStdString(), ref) ||
       !workbook::detail::validCell(ref.row, ref.column))
     throw badSetting(QString::fromUtf8(key), value);
   return value.trimmed();
+}
+
+QString address(const char* key, const char* defaultValue) {
+  return checkedAddress(key, calcSetting(key, defaultValue));
 }
 
 int wholeSetting(const char* key, const char* defaultValue, int low, int high) {
@@ -87,16 +90,20 @@ CardSettings readCardSettings() {
   s.sNameCard = address("sNameCard", "F4");
   s.sTitleCard = address("sTitleCard", "A3");
   s.sTitle = calcSetting("sTitle", "КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № ");
-  s.sDay = address("sDay", "C5");
-  s.sMonth = address("sMonth", "E5");
-  s.sYear = address("sYear", "H5");
+  const QString day = calcSetting("sDay", "C5");
+  const QString month = calcSetting("sMonth", "E5");
+  const QString year = calcSetting("sYear", "H5");
+  s.sDay = checkedAddress("sDay", day);
+  s.sMonth = checkedAddress("sMonth", month);
+  s.sYear = checkedAddress("sYear", year);
   s.sRask = address("sRask", "M4");
-  s.sNumCard = address("sNumCard", "L3");
-  s.sNumCalc = address("sNumCalc", "L3");
+  const QString numCard = calcSetting("sNumCard", "L3");
+  const QString numCalc = calcSetting("sNumCalc", "L3");
+  s.sNumCard = checkedAddress("sNumCard", numCard);
+  s.sNumCalc = checkedAddress("sNumCalc", numCalc);
   s.sDateStamp = address("sDateStamp", "L5");
-  s.oneDateCell = calcSetting("sDay", "C5") == calcSetting("sMonth", "E5") &&
-                  calcSetting("sMonth", "E5") == calcSetting("sYear", "H5");
-  s.oneNumberCell = calcSetting("sNumCard", "L3") == calcSetting("sNumCalc", "L3");
+  s.oneDateCell = day == month && month == year;
+  s.oneNumberCell = numCard == numCalc;
   s.lNum = wholeSetting("lNum", "1", 1, kMaxColumns);
   s.lName = wholeSetting("lName", "2", 1, kMaxColumns);
   s.lNorm = wholeSetting("lNorm", "9", 1, kMaxColumns);
@@ -227,32 +234,32 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
       if (unitKoef && std::isfinite(price)) price = price / *unitKoef;
       putNumber(wb.cell(r, s.lPrice), price);
     }
-    putNumber(wb.cell(s.lSumm + QString::number(r)), line.En * 100);
+    putNumber(wb.cell(r, s.lSumm), line.En * 100);
     cost = cost + line.En;
   }
 
-  Excel_App->Select(workbook::Workbook::range(wb.cell(s.lFSTr + 1, s.lNum), wb.cell(s.lSumm + QString::number(s.lFSTr + n)))
+  Excel_App->Select(workbook::Workbook::range(wb.cell(s.lFSTr + 1, s.lNum), wb.cell(s.lFSTr + n, s.lSumm))
                         .address());
   Border_Around();
   Border_Inside();
 
   int row = s.lFSTr + n + 1;
   putBold(wb.cell(row, s.lNum), s.summ100bl);
-  putBoldNumber(wb.cell(s.lSumm + QString::number(row)), cost * 100);
+  putBoldNumber(wb.cell(row, s.lSumm), cost * 100);
   ++row;
   if (dDopNac != 0) {
     putBold(wb.cell(row, s.lNum), s.Nac + QStringLiteral(" (") + export_card::markupText(dDopNac) + QStringLiteral("%):"));
-    putBoldNumber(wb.cell(s.lSumm + QString::number(row)), ((cost * 100) * dDopNac) / 100);
+    putBoldNumber(wb.cell(row, s.lSumm), ((cost * 100) * dDopNac) / 100);
     ++row;
   }
   putBold(wb.cell(row, s.lNum), s.sale1bl);
   cost = ((100 + dDopNac) * cost) / 100;
-  putBoldNumber(wb.cell(s.lSumm + QString::number(row)), cost);
+  putBoldNumber(wb.cell(row, s.lSumm), cost);
   ++row;
   if (s.vat) {
     putBold(wb.cell(row, s.lNum), QStringLiteral("Цена с НДС"));
     cost = ((s.vatPercent + 100) * cost) / 100;
-    putBoldNumber(wb.cell(s.lSumm + QString::number(row)), cost);
+    putBoldNumber(wb.cell(row, s.lSumm), cost);
     ++row;
   }
   putBold(wb.cell(row, s.lNum), s.out);
@@ -275,6 +282,11 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
 }
 
 void report(const QString& text, const QString& procedure) { Show_Err(text, kModule, procedure, 0); }
+
+QString errorText(const std::exception& e) {
+  if (const auto* vt = dynamic_cast<const VtError*>(&e)) return vt->description();
+  return QString::fromUtf8(e.what());
+}
 
 // Cards of one command that were saved but could not be opened: a command writing many cards
 // reports them once at its end, not with one box per card.
@@ -316,19 +328,10 @@ bool startSession(const QString& procedure) {
   try {
     Start_Excel();
     return true;
-  } catch (const VtError& e) {
-    report(e.description(), procedure);
   } catch (const std::exception& e) {
-    report(QString::fromUtf8(e.what()), procedure);
+    report(errorText(e), procedure);
   }
   return false;
-}
-
-// The entry's instance number, or 0 when its ID is not a whole number.
-int32_t instanceOf(const clsProds& entry) {
-  const auto n = rus::toDouble(entry.ID);
-  if (!n || std::fabs(*n) > 2147483647.0) return 0;
-  return rus::toInt32(*n);
 }
 
 // The entries of variant v, copied first: a report box between cards runs window events, and one
@@ -343,6 +346,12 @@ std::vector<std::shared_ptr<clsProds>> entriesOf(Menu_Model& menu, int32_t v) {
 }  // namespace
 
 namespace export_card {
+
+int32_t instanceOf(const clsProds& entry) {
+  const auto n = rus::toDouble(entry.ID);
+  if (!n || std::fabs(*n) > 2147483647.0) return 0;
+  return rus::toInt32(*n);
+}
 
 QString markupText(double percent) {
   if (!std::isfinite(percent)) return QString();
@@ -430,9 +439,7 @@ bool Preview_Calc(const Menu_Model& menu, int32_t lngBl, const QDate& datDate, d
     wb->setDocumentName(QStringLiteral("Калькуляция"), d.dishName);
     saved = wb->saveToOutput();
   } catch (const std::exception& e) {
-    const QString text = dynamic_cast<const VtError*>(&e) ? static_cast<const VtError&>(e).description()
-                                                         : QString::fromUtf8(e.what());
-    report(text, proc);
+    report(errorText(e), proc);
     // The unfinished workbook must never be saved by a later card: drop its session.
     try {
       Start_Excel();
@@ -464,12 +471,10 @@ void Calc_Prev(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& date) 
       if (!startSession(proc)) return;
       const int32_t v = Key_First_Num(key);
       const int32_t k = Key_Last_Num(key);
-      if (v >= 1 && v <= menu.Ration_Count()) {
-        for (const auto& entry : entriesOf(menu, v)) {
-          if (instanceOf(*entry) == k) {
-            Preview_Calc(menu, k, date, entry->SV, entry->ID_Price);
-            return;
-          }
+      for (const auto& entry : entriesOf(menu, v)) {
+        if (export_card::instanceOf(*entry) == k) {
+          Preview_Calc(menu, k, date, entry->SV, entry->ID_Price);
+          return;
         }
       }
       report(QStringLiteral("Блюдо не найдено в меню, калькуляция не составлена"), proc);
@@ -478,19 +483,16 @@ void Calc_Prev(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& date) 
     } else if (key.startsWith(QLatin1String("mmn"))) {
       if (!startSession(proc)) return;
       const int32_t v = Key_First_Num(key);
-      if (v < 1 || v > menu.Ration_Count()) return;
       for (const auto& entry : entriesOf(menu, v)) {
-        const int32_t k = instanceOf(*entry);
+        const int32_t k = export_card::instanceOf(*entry);
         if (k == 0)
           report(QStringLiteral("Блюдо не найдено в меню, калькуляция не составлена"), proc);
         else
           Preview_Calc(menu, k, date, entry->SV, entry->ID_Price);
       }
     }
-  } catch (const VtError& e) {
-    report(e.description(), proc);
   } catch (const std::exception& e) {
-    report(QString::fromUtf8(e.what()), proc);
+    report(errorText(e), proc);
   }
 }
 
@@ -501,16 +503,14 @@ void Calc_Prev_All(Menu_Model& menu, const QDate& date) {
     if (!startSession(proc)) return;
     for (int32_t v = 1; v <= menu.Variant_Count() && v <= menu.Ration_Count(); ++v) {
       for (const auto& entry : entriesOf(menu, v)) {
-        const int32_t k = instanceOf(*entry);
+        const int32_t k = export_card::instanceOf(*entry);
         if (k == 0)
           report(QStringLiteral("Блюдо не найдено в меню, калькуляция не составлена"), proc);
         else
           Preview_Calc(menu, k, date, entry->SV, QString());
       }
     }
-  } catch (const VtError& e) {
-    report(e.description(), proc);
   } catch (const std::exception& e) {
-    report(QString::fromUtf8(e.what()), proc);
+    report(errorText(e), proc);
   }
 }

@@ -9,6 +9,7 @@
 
 class Menu_Model;
 class QTreeWidget;
+struct clsProds;
 
 // Fills one card for dish instance lngBl in the session Excel_App (started when there is none),
 // saves and opens it and names the file on the status line. datDate is the card date when the
@@ -32,4 +33,6 @@ namespace export_card {
 QString markupText(double percent);
 // A register date text ("dd.mm.yyyy hh:mm:ss", "dd.mm.yyyy", ISO) read back as a date.
 std::optional<QDate> registerDate(const QString& text);
+// The instance number a menu entry names in its ID, or 0 when that is not a whole number.
+int32_t instanceOf(const clsProds& entry);
 }  // namespace export_card

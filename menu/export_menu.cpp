@@ -9,13 +9,14 @@
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "core/workbook/workbook.h"
+#include "menu/export_card.h"
 #include "menu/node_keys.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -42,15 +43,9 @@ int wholeFlag(const char* key, const char* defaultValue) {
   return rus::toInt32(*v);
 }
 
-int32_t instanceOf(const clsProds& entry) {
-  const auto n = rus::toDouble(entry.ID);
-  if (!n || std::fabs(*n) > 2147483647.0) return 0;
-  return rus::toInt32(*n);
-}
-
 // The recipe base of a dish: the base name on the first line of its instance.
 QString baseOf(const Menu_Model& menu, const clsProds& entry) {
-  const auto lines = menu.Find_Instance(instanceOf(entry));
+  const auto lines = menu.Find_Instance(export_card::instanceOf(entry));
   if (!lines || lines->Count() == 0) return QString();
   return lines->Item(1)->clsProds()->ID;
 }
@@ -63,15 +58,12 @@ struct Group {
 // The bases in the order of their first dish, each with its number of dishes.
 std::vector<Group> groupList(const std::vector<QString>& bases) {
   std::vector<Group> groups;
-  for (size_t i = 0; i < bases.size(); ++i) {
-    bool found = false;
-    for (Group& g : groups)
-      if (g.name == bases[i]) {
-        ++g.count;
-        found = true;
-        break;
-      }
-    if (!found) groups.push_back({bases[i], 1});
+  for (const QString& base : bases) {
+    const auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.name == base; });
+    if (g != groups.end())
+      ++g->count;
+    else
+      groups.push_back({base, 1});
   }
   return groups;
 }
@@ -114,7 +106,7 @@ void writeVariant(workbook::Workbook& wb, Menu_Model& menu, int32_t v, const QDa
       step([&] { wb.cell(row, layout.КолонкаИмя).setText(dish.FullName); });
       step([&] { wb.cell(row, layout.КолонкаВыход).setText(dish.out); });
       step([&] {
-        const double price = Get_Price_Bludo(menu, instanceOf(dish), dish.SV);
+        const double price = Get_Price_Bludo(menu, export_card::instanceOf(dish), dish.SV);
         const auto rub = rus::toDouble(Reg_Read(kCalc, QStringLiteral("bShowRUB"), QStringLiteral("0")));
         const QString text = rub && *rub == 1 ? Money_Text(price, true) : export_menu::priceText(price, priceFormat);
         wb.cell(row, layout.КолонкаЦена).setText(text);
