@@ -11,6 +11,8 @@ int32_t entryNumber(const clsProds& entry) {
   const int32_t k = entry.ID.trimmed().toInt(&ok);
   return ok ? k : 0;
 }
+
+VtError badInstance(int32_t k) { return VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k)); }
 }  // namespace
 
 Menu_Model::Menu_Model() { Reset_Instances(); }
@@ -34,7 +36,7 @@ colRation& Menu_Model::Menu_Rations(int32_t v) {
 
 std::shared_ptr<colBludo> Menu_Model::Dish_Instances(int32_t k) const {
   auto found = Find_Instance(k);
-  if (!found) throw VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k));
+  if (!found) throw badInstance(k);
   return found;
 }
 
@@ -77,7 +79,7 @@ void Menu_Model::Withdraw_Last_Dish(int32_t v) {
 
 void Menu_Model::Remove_Instance(int32_t k) {
   const int32_t count = Instance_Count();
-  if (k < 1 || k > count) throw VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k));
+  if (k < 1 || k > count) throw badInstance(k);
   if (count == 1) {
     Reset_Instances();
     return;
@@ -106,7 +108,7 @@ void Menu_Model::Remove_Dish(int32_t v, int32_t pos) {
     throw VtError(QStringLiteral("Неверная позиция блюда в меню: %1").arg(pos));
   const int32_t k = entryNumber(*list->Item(pos)->clsProds());
   if (k < 1 || k > Instance_Count())
-    throw VtError(QStringLiteral("Неверный номер блюда в меню: %1").arg(k));
+    throw badInstance(k);
   // Take the entry out first so the renumbering below does not see it.
   list->Remove(pos);
   Remove_Instance(k);

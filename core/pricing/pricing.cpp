@@ -32,15 +32,33 @@ Variant fieldOf(const QString& name) {
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
-// A setting read as a whole number (half to even); nullopt when it is not a number or out of range.
-std::optional<int32_t> wholeSetting(const QString& text) {
-  auto value = rus::toDouble(text);
-  if (!value) return std::nullopt;
+// A whole number (half to even); nullopt when out of range or not finite.
+std::optional<int32_t> wholeOf(double value) {
   try {
-    return rus::toInt32(*value);
+    return rus::toInt32(value);
   } catch (const VtError&) {
     return std::nullopt;
   }
+}
+
+// A setting read as a whole number; nullopt when it is not a number or out of range.
+std::optional<int32_t> wholeSetting(const QString& text) {
+  auto value = rus::toDouble(text);
+  if (!value) return std::nullopt;
+  return wholeOf(*value);
+}
+
+// A Calc setting as a number, read afresh; empty, not a number or not finite gives 0.
+double numberSetting(const QString& name, const QString& fallback) {
+  auto value = rus::toDouble(Reg_Read(kCalc, name, fallback));
+  return value && std::isfinite(*value) ? *value : 0;
+}
+
+// The price raised by a markup percent, in the fixed order of operations.
+double withMarkup(double price, double percent) {
+  const double s = 100 + percent;
+  price = price * s;
+  return price / 100;
 }
 
 }  // namespace
@@ -52,21 +70,11 @@ bool vatOn() {
   return flag && *flag == 1;
 }
 
-double vatPercent() {
-  auto value = rus::toDouble(Reg_Read(kCalc, QStringLiteral("dNDS"), QStringLiteral("18")));
-  if (!value || !std::isfinite(*value)) return 0;
-  return *value;
-}
+double vatPercent() { return numberSetting(QStringLiteral("dNDS"), QStringLiteral("18")); }
 
 }  // namespace pricing
 
-double Get_Global_Nac() {
-  const QString text = Reg_Read(kCalc, QStringLiteral("GlobalNac"), QStringLiteral("0"));
-  if (text.isEmpty()) return 0;
-  auto value = rus::toDouble(text);
-  if (!value || !std::isfinite(*value)) return 0;
-  return *value;
-}
+double Get_Global_Nac() { return numberSetting(QStringLiteral("GlobalNac"), QStringLiteral("0")); }
 
 double Koef_EdI(int32_t ID) {
   DB_Select(QString::fromLatin1(Conn_Calc));
@@ -86,15 +94,13 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t KodProd, bool withNac, int32_t ID_
   DB_Select(QString::fromLatin1(Conn_Calc));
 
   const QString table = DB_Ident(Price_Table);
+  const QString select = QStringLiteral("SELECT Price AS Price, Nac AS Nac, EdI AS EdI FROM ") + table;
   bool ran = false;
   if (ID_Sel != 0) {
-    ran = DB_Query(QStringLiteral("SELECT Price AS Price, Nac AS Nac, EdI AS EdI FROM ") + table +
-                       QStringLiteral(" WHERE  ID_Sel = ? AND KodProd = ?"),
+    ran = DB_Query(select + QStringLiteral(" WHERE  ID_Sel = ? AND KodProd = ?"),
                    {Variant(ID_Sel), Variant(KodProd)});
   } else {
-    ran = DB_Query(QStringLiteral("SELECT Price AS Price, Nac AS Nac, EdI AS EdI FROM ") + table +
-                       QStringLiteral(" WHERE  KodProd = ? AND ID_Sel > 0"),
-                   {Variant(KodProd)});
+    ran = DB_Query(select + QStringLiteral(" WHERE  KodProd = ? AND ID_Sel > 0"), {Variant(KodProd)});
     if (ran) DB_MoveFirst();
   }
   // A failed query leaves an older record set behind; it must not be priced.
@@ -106,34 +112,20 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t KodProd, bool withNac, int32_t ID_
   const auto edi = numberOf(fieldOf(QStringLiteral("EdI")));
 
   if (price) p = *price;
-  if (withNac && nac) {
-    const double s = 100 + *nac;
-    p = p * s;
-    p = p / 100;
-  }
+  if (withNac && nac) p = withMarkup(p, *nac);
   if (edi) {
-    int32_t unit = 0;
-    bool usable = true;
-    try {
-      unit = rus::toInt32(*edi);
-    } catch (const VtError&) {
-      usable = false;  // a unit number out of range names no unit
-    }
-    if (usable) c = Koef_EdI(unit);
+    // A unit number out of range names no unit.
+    if (const auto unit = wholeOf(*edi)) c = Koef_EdI(*unit);
   }
 
+  // Connection "1" is still current: Koef_EdI selects it too.
   if (ID_Real != 0) {
-    DB_Select(QString::fromLatin1(Conn_Calc));
     if (DB_Query(QStringLiteral("SELECT Nac AS Nac FROM ") + table +
                      QStringLiteral(" WHERE  ID_Real = ? AND KodProd = ?"),
                  {Variant(ID_Real), Variant(KodProd)}) &&
         DB_Count() >= 1) {
       DB_MoveFirst();
-      if (auto real = numberOf(fieldOf(QStringLiteral("Nac")))) {
-        const double s = 100 + *real;
-        p = p * s;
-        p = p / 100;
-      }
+      if (auto real = numberOf(fieldOf(QStringLiteral("Nac")))) p = withMarkup(p, *real);
     }
   }
 
@@ -172,11 +164,7 @@ std::vector<Unit_Row> Load_Units() {
   for (int32_t i = 0; i < count; ++i) {
     Unit_Row row;
     const auto id = numberOf(fieldOf(QStringLiteral("ID")));
-    try {
-      row.ID = id ? rus::toInt32(*id) : 0;
-    } catch (const VtError&) {
-      row.ID = 0;
-    }
+    row.ID = id ? wholeOf(*id).value_or(0) : 0;
     row.Pref = fieldOf(QStringLiteral("Pref")).toText();
     const auto koef = numberOf(fieldOf(QStringLiteral("Koef")));
     row.Koef = (koef && std::isfinite(*koef)) ? *koef : 1;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -60,39 +61,38 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent) {
   column->addWidget(pMain);
   setCentralWidget(frame);
 
+  // Each item: objectName, caption, key, window or command it opens (null: an item that keeps
+  // its place but never shows or acts), and whether that is a command.
+  struct Entry {
+    const char* name;
+    const char* caption;
+    QKeySequence shortcut;
+    const char* target;
+    bool command;
+  };
   QMenuBar* bar = menuBar();
-  QMenu* base = bar->addMenu(QStringLiteral("&Базы"));
-  base->setObjectName(QStringLiteral("base"));
-  addItem(base, QStringLiteral("base_prod"), QStringLiteral("&Продукты"), QKeySequence(Qt::Key_F2),
-          QStringLiteral("frmProdNew"), false, false);
-  addItem(base, QStringLiteral("base_client"), QStringLiteral("&Клиенты"), {}, {}, false, true);
-  addItem(base, QStringLiteral("nakl"), QStringLiteral("&Накладные"), {}, {}, false, true);
-  addItem(base, QStringLiteral("Поставщики"), QStringLiteral("Постав&щики"), QKeySequence(Qt::Key_F3),
-          QStringLiteral("frmPostavshiki"), false, false);
-  addItem(base, QStringLiteral("Prod_Svod"), QStringLiteral("&Сводная ведомость продуктов"), {},
-          QStringLiteral("Show_All_Prod_White_Price"), true, false);
-
-  QMenu* deistv = bar->addMenu(QStringLiteral("&Действия"));
-  deistv->setObjectName(QStringLiteral("deistv"));
-  addItem(deistv, QStringLiteral("post"), QStringLiteral("&Поставка"), {}, {}, false, true);
-  addItem(deistv, QStringLiteral("menu"), QStringLiteral("&Меню"), QKeySequence(Qt::Key_F5),
-          QStringLiteral("frmMenu"), false, false);
-  addItem(deistv, QStringLiteral("mnuCalcMini"), QStringLiteral("Предварительная &калькуляция"), {},
-          QStringLiteral("fCalcMini"), false, false);
-
-  QMenu* feat = bar->addMenu(QStringLiteral("&Настройки"));
-  feat->setObjectName(QStringLiteral("Feat"));
-  addItem(feat, QStringLiteral("Feat_Sys"), QStringLiteral("&Настройки"), QKeySequence(Qt::Key_F6),
-          QStringLiteral("frmFeat"), false, false);
-  addItem(feat, QStringLiteral("Rename_Menu"), QStringLiteral("Варианты меню"), {},
-          QStringLiteral("frmRenameMenu"), false, false);
-  addItem(feat, QStringLiteral("real"), QStringLiteral("Точки реализации"), {}, QStringLiteral("fReal"),
-          false, false);
-
-  QMenu* help = bar->addMenu(QStringLiteral("С&правка"));
-  help->setObjectName(QStringLiteral("help"));
-  addItem(help, QStringLiteral("about"), QStringLiteral("&О программе"), {}, QStringLiteral("frmAbout2"),
-          false, false);
+  const auto addMenu = [&](const char* name, const char* caption, std::initializer_list<Entry> entries) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromUtf8(name));
+    for (const Entry& e : entries)
+      addItem(menu, QString::fromUtf8(e.name), QString::fromUtf8(e.caption), e.shortcut,
+              e.target ? QString::fromUtf8(e.target) : QString(), e.command);
+  };
+  addMenu("base", "&Базы",
+          {{"base_prod", "&Продукты", QKeySequence(Qt::Key_F2), "frmProdNew", false},
+           {"base_client", "&Клиенты", {}, nullptr, false},
+           {"nakl", "&Накладные", {}, nullptr, false},
+           {"Поставщики", "Постав&щики", QKeySequence(Qt::Key_F3), "frmPostavshiki", false},
+           {"Prod_Svod", "&Сводная ведомость продуктов", {}, "Show_All_Prod_White_Price", true}});
+  addMenu("deistv", "&Действия",
+          {{"post", "&Поставка", {}, nullptr, false},
+           {"menu", "&Меню", QKeySequence(Qt::Key_F5), "frmMenu", false},
+           {"mnuCalcMini", "Предварительная &калькуляция", {}, "fCalcMini", false}});
+  addMenu("Feat", "&Настройки",
+          {{"Feat_Sys", "&Настройки", QKeySequence(Qt::Key_F6), "frmFeat", false},
+           {"Rename_Menu", "Варианты меню", {}, "frmRenameMenu", false},
+           {"real", "Точки реализации", {}, "fReal", false}});
+  addMenu("help", "С&правка", {{"about", "&О программе", {}, "frmAbout2", false}});
 
   refreshItems();
   QPointer<mdiMain> self(this);
@@ -106,9 +106,8 @@ mdiMain::~mdiMain() {
   shell::closeAllWindows();
 }
 
-QAction* mdiMain::addItem(QMenu* menu, const QString& name, const QString& caption,
-                          const QKeySequence& shortcut, const QString& target, bool command,
-                          bool hidden) {
+void mdiMain::addItem(QMenu* menu, const QString& name, const QString& caption,
+                      const QKeySequence& shortcut, const QString& target, bool command) {
   QAction* action = menu->addAction(caption);
   action->setObjectName(name);
   if (!shortcut.isEmpty()) {
@@ -117,11 +116,10 @@ QAction* mdiMain::addItem(QMenu* menu, const QString& name, const QString& capti
     addAction(action);
   }
   // Hidden items keep their place in the order and never show or act.
-  action->setVisible(!hidden);
-  items_.push_back(Item{action, hidden ? QString() : target, command});
+  action->setVisible(!target.isEmpty());
+  items_.push_back(Item{action, target, command});
   const Item item = items_.back();
   connect(action, &QAction::triggered, this, [this, item] { choose(item); });
-  return action;
 }
 
 QAction* mdiMain::menuItem(const QString& name) const {

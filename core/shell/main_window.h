@@ -29,8 +29,9 @@ class mdiMain : public QMainWindow {
     QString target;  // form name or command name; empty for a hidden item
     bool command;
   };
-  QAction* addItem(class QMenu* menu, const QString& name, const QString& caption,
-                   const QKeySequence& shortcut, const QString& target, bool command, bool hidden);
+  // An item without a target keeps its place in the menu but never shows or acts.
+  void addItem(class QMenu* menu, const QString& name, const QString& caption,
+               const QKeySequence& shortcut, const QString& target, bool command);
   void choose(const Item& item);
 
   QMdiArea* mdi_ = nullptr;

@@ -16,72 +16,68 @@ QPixmap canvas(int size = kSize) {
   return pixmap;
 }
 
-QIcon recipeBase() {  // a closed book
+// A tree picture: smooth edges, outline and fill set, the painter done before the icon is made.
+template <typename Paint>
+QIcon sketch(const QPen& outline, const QBrush& fill, Paint&& paint) {
   QPixmap pm = canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(60, 40, 20));
-  p.setBrush(QColor(170, 60, 40));
-  p.drawRect(QRectF(3.5, 1.5, 10, 13));
-  p.setBrush(QColor(240, 230, 200));
-  p.drawRect(QRectF(5.5, 12.5, 8, 2));
-  p.setPen(QColor(110, 30, 20));
-  p.drawLine(QPointF(5.5, 2), QPointF(5.5, 12));
-  return QIcon(pm);
-}
-
-QIcon dish() {  // a plate seen from above
-  QPixmap pm = canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(90, 90, 110));
-  p.setBrush(QColor(245, 245, 250));
-  p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-  p.setBrush(QColor(250, 200, 90));
-  p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
-  return QIcon(pm);
-}
-
-QIcon product() {  // an apple
-  QPixmap pm = canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(30, 90, 30));
-  p.setBrush(QColor(90, 170, 60));
-  p.drawEllipse(QRectF(2.5, 4.5, 11, 10));
-  p.drawLine(QPointF(8, 5), QPointF(9.5, 1.5));
-  return QIcon(pm);
-}
-
-QIcon treeRoot() {  // a stack of books
-  QPixmap pm = canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor colours[] = {QColor(60, 90, 170), QColor(170, 60, 40), QColor(60, 140, 70)};
-  for (int i = 0; i < 3; ++i) {
-    p.setPen(colours[i].darker(160));
-    p.setBrush(colours[i]);
-    p.drawRect(QRectF(1.5 + i, 2.5 + i * 4, 12 - i, 3.5));
+  {
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(outline);
+    p.setBrush(fill);
+    paint(p);
   }
   return QIcon(pm);
 }
 
+QIcon recipeBase() {  // a closed book
+  return sketch(QColor(60, 40, 20), QColor(170, 60, 40), [](QPainter& p) {
+    p.drawRect(QRectF(3.5, 1.5, 10, 13));
+    p.setBrush(QColor(240, 230, 200));
+    p.drawRect(QRectF(5.5, 12.5, 8, 2));
+    p.setPen(QColor(110, 30, 20));
+    p.drawLine(QPointF(5.5, 2), QPointF(5.5, 12));
+  });
+}
+
+QIcon dish() {  // a plate seen from above
+  return sketch(QColor(90, 90, 110), QColor(245, 245, 250), [](QPainter& p) {
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(QColor(250, 200, 90));
+    p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+  });
+}
+
+QIcon product() {  // an apple
+  return sketch(QColor(30, 90, 30), QColor(90, 170, 60), [](QPainter& p) {
+    p.drawEllipse(QRectF(2.5, 4.5, 11, 10));
+    p.drawLine(QPointF(8, 5), QPointF(9.5, 1.5));
+  });
+}
+
+QIcon treeRoot() {  // a stack of books
+  return sketch(Qt::NoPen, Qt::NoBrush, [](QPainter& p) {
+    const QColor colours[] = {QColor(60, 90, 170), QColor(170, 60, 40), QColor(60, 140, 70)};
+    for (int i = 0; i < 3; ++i) {
+      p.setPen(colours[i].darker(160));
+      p.setBrush(colours[i]);
+      p.drawRect(QRectF(1.5 + i, 2.5 + i * 4, 12 - i, 3.5));
+    }
+  });
+}
+
 QIcon section() {  // a folder
-  QPixmap pm = canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QColor(140, 100, 20));
-  p.setBrush(QColor(240, 200, 80));
-  QPainterPath path;
-  path.moveTo(1.5, 3.5);
-  path.lineTo(6.5, 3.5);
-  path.lineTo(8, 5.5);
-  path.lineTo(14.5, 5.5);
-  path.lineTo(14.5, 13.5);
-  path.lineTo(1.5, 13.5);
-  path.closeSubpath();
-  p.drawPath(path);
-  return QIcon(pm);
+  return sketch(QColor(140, 100, 20), QColor(240, 200, 80), [](QPainter& p) {
+    QPainterPath path;
+    path.moveTo(1.5, 3.5);
+    path.lineTo(6.5, 3.5);
+    path.lineTo(8, 5.5);
+    path.lineTo(14.5, 5.5);
+    path.lineTo(14.5, 13.5);
+    path.lineTo(1.5, 13.5);
+    path.closeSubpath();
+    p.drawPath(path);
+  });
 }
 
 }  // namespace

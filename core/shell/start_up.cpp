@@ -23,7 +23,6 @@
 #include <exception>
 #include <utility>
 #include <memory>
-#include <sqlite3.h>
 
 int32_t Build_Number = 0;
 bool Show_Products_On_Click = false;
@@ -88,30 +87,16 @@ void step(F&& work) {
   }
 }
 
-// The connection must exist under its number and its first table must be readable: a file
-// that is not a database, or one another program holds locked, fails here.
-void checkConnection(const char* number, const QString& path, const QString& source) {
-  sqlite3* db = DB_Handle(QString::fromLatin1(number));
-  if (!db) throw StartFailure{QStringLiteral("Не удалось подключить базу данных:\r%1").arg(path), 0};
-  const QByteArray sql = (QStringLiteral("SELECT * FROM ") + DB_Ident(source) + QStringLiteral(" LIMIT 1")).toUtf8();
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  const QString cause = DB_Error_Cause(rc, QString::fromUtf8(sqlite3_errmsg(db)));
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw StartFailure{QStringLiteral("Не удалось открыть базу данных:\r%1\r%2").arg(path, cause), 0};
-}
-
-void connect(const char* number, const QString& fileName, const QString& source) {
-  const QString path = config::basePath(fileName);
+// DB_Connect has already read the first table on the connection's own handle: a file that is
+// not a database, lacks that table, or is held locked by another program fails there.
+void connect(const QString& fileName, const QString& source) {
   if (!DB_Connect(fileName, source)) {
+    const QString path = config::basePath(fileName);
     const QString cause = DB_Connect_Error();
     throw StartFailure{cause.isEmpty() ? QStringLiteral("Не удалось открыть базу данных:\r%1").arg(path)
                                        : QStringLiteral("Не удалось открыть базу данных:\r%1\r%2").arg(path, cause),
                        0};
   }
-  checkConnection(number, path, source);
 }
 
 // The numeric keys of the menu-export layout must hold numbers: the export would otherwise
@@ -176,9 +161,9 @@ Start_Result Main() {
     // 9. The order gives the numbers "1", "2", "3" every other part relies on.
     step([] {
       DB_Init();
-      connect(Conn_Calc, Calc_Base_File, Nakl_Table);
-      connect(Conn_Prod, Prod_Base_File, Prod_Table);
-      connect(Conn_Dish, Dish_Base_File, Bl_Bases_Table);
+      connect(Calc_Base_File, Nakl_Table);
+      connect(Prod_Base_File, Prod_Table);
+      connect(Dish_Base_File, Bl_Bases_Table);
     });
     // 10.-11.
     step([] { Check_Base_Struct(); });

@@ -34,6 +34,12 @@ QMdiSubWindow* frameOf(QWidget* widget) {
   return nullptr;
 }
 
+// What is shown and hidden for a window: its MDI frame, or the window itself.
+QWidget* outerOf(QWidget* widget) {
+  QMdiSubWindow* sub = frameOf(widget);
+  return sub ? static_cast<QWidget*>(sub) : widget;
+}
+
 // A dialog stands on its own; any other widget is a child window of the main window.
 bool ownWindow(QWidget* widget) {
   return qobject_cast<QDialog*>(widget) || widget->windowType() == Qt::Dialog ||
@@ -130,20 +136,15 @@ void setRegistryListener(std::function<void()> listener) { registry().listener =
 void closeAllWindows() {
   auto open = registry().open;
   for (auto& [name, widget] : open) {
-    if (!widget) continue;
-    QWidget* target = frameOf(widget);
-    if (!target) target = widget;
     // Deleted outright: nothing may ask or stay behind when the program ends.
-    delete target;
+    if (widget) delete outerOf(widget);
   }
   registry().open.clear();
 }
 
 void hideAllWindows() {
   for (auto& [name, widget] : registry().open) {
-    if (!widget) continue;
-    QWidget* target = frameOf(widget);
-    (target ? target : widget.data())->hide();
+    if (widget) outerOf(widget)->hide();
   }
 }
 
