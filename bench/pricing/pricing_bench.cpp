@@ -5,37 +5,17 @@
 #include "core/db/db.h"
 #include "core/model/menu_model.h"
 #include "core/pricing/pricing.h"
+#include "tests/support/db_fixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <memory>
 #include <random>
 
 namespace {
-
-void run(const QString& path, const QByteArray& sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-    fprintf(stderr, "%s\n", error);
-    sqlite3_free(error);
-    std::abort();
-  }
-  sqlite3_close(db);
-}
-
-QByteArray schema(const char* file) {
-  QFile f(QStringLiteral(VELTARO_SOURCE_DIR "/data/schema/") + QString::fromLatin1(file));
-  if (!f.open(QIODevice::ReadOnly)) std::abort();
-  return f.readAll();
-}
 
 // Three bases in a temporary folder; the price table holds `products` products with three
 // supplier rows for one in ten of them, one row otherwise, and a sale-point markup row each.
@@ -43,30 +23,16 @@ struct Bases {
   QTemporaryDir dir;
   explicit Bases(int products) {
     settings::useFolder(dir.filePath(QStringLiteral("settings")));
-    QDir(dir.path()).mkpath(QStringLiteral("DB"));
-    const QString base = dir.filePath(QStringLiteral("DB/"));
-    run(base + QStringLiteral("db011.MDB"), schema("products.sql"));
-    run(base + QStringLiteral("bl_base.mdb"), schema("recipes.sql"));
-    QByteArray calc = schema("costing.sql");
-    calc += "DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 0.001), (2, 'кг', 1);\n";
-    calc += "BEGIN;\n";
+    QString calc = QStringLiteral("DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 0.001), (2, 'кг', 1);\n");
     for (int k = 1; k <= products; ++k) {
       const int suppliers = k % 10 == 0 ? 3 : 1;
       for (int s = 1; s <= suppliers; ++s)
         calc += QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, Nac, EdI) VALUES (%1, %2, %3, 10, 1);\n")
-                    .arg(k).arg(s).arg(50 + k % 97).toUtf8();
-      calc += QStringLiteral("INSERT INTO dt102 (KodProd, ID_Real, Nac, EdI) VALUES (%1, 1, 20, NULL);\n").arg(k).toUtf8();
+                    .arg(k).arg(s).arg(50 + k % 97);
+      calc += QStringLiteral("INSERT INTO dt102 (KodProd, ID_Real, Nac, EdI) VALUES (%1, 1, 20, NULL);\n").arg(k);
     }
-    calc += "COMMIT;\n";
-    run(base + QStringLiteral("db101.mdb"), calc);
-
-    config::reset();
-    Load_Paths();
-    Data_Folder = dir.path();
-    DB_Init();
-    DB_Connect(Calc_Base_File, Nakl_Table);
-    DB_Connect(Prod_Base_File, Prod_Table);
-    DB_Connect(Dish_Base_File, Bl_Bases_Table);
+    db_fixture::makeBases(dir.path(), calc);
+    db_fixture::connectAll();
     Reg_Save(15, QStringLiteral("GlobalNac"), QStringLiteral("5"));
   }
   ~Bases() { DB_Reset(); }
