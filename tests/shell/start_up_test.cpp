@@ -16,12 +16,7 @@ QString fileOf(const char* connection) {
   return db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
 }
 
-QStringList columnsOf(const QString& dbPath, const QString& table) {
-  QStringList names;
-  for (const auto& row : db_fixture::queryRows(dbPath, QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
-    names << row.value(1);
-  return names;
-}
+using db_fixture::columnNames;
 
 // The program ended: nothing left open, nothing shown.
 void expectEnded(const Start_Result& r) {
@@ -34,7 +29,7 @@ void expectEnded(const Start_Result& r) {
 TEST_F(ShellTest, StartsOnAnOlderCostingBaseAndUpgradesItFirst) {
   const QString calc = basePath(QStringLiteral("db101.mdb"));
   db_fixture::makeOlderCalcBase(calc);
-  ASSERT_FALSE(columnsOf(calc, QStringLiteral("Menu")).contains(QStringLiteral("Хим_состав")));
+  ASSERT_FALSE(columnNames(calc, QStringLiteral("Menu")).contains(QStringLiteral("Хим_состав")));
 
   const Start_Result r = Main();
   ASSERT_TRUE(r.running);
@@ -42,11 +37,11 @@ TEST_F(ShellTest, StartsOnAnOlderCostingBaseAndUpgradesItFirst) {
 
   EXPECT_EQ(Build_Number, 1001);
   EXPECT_TRUE(Show_Products_On_Click);
-  const QStringList menuColumns = columnsOf(calc, QStringLiteral("Menu"));
+  const QStringList menuColumns = columnNames(calc, QStringLiteral("Menu"));
   for (const char* c : {"Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции", "Дата_Утв", "Дата_Сост",
                         "sOut", "Хим_состав"})
     EXPECT_TRUE(menuColumns.contains(QString::fromUtf8(c))) << c;
-  EXPECT_EQ(columnsOf(calc, QStringLiteral("Реестр_Калькуляций")).size(), 5);
+  EXPECT_EQ(columnNames(calc, QStringLiteral("Реестр_Калькуляций")).size(), 5);
 
   // The default variant names were stored before the window came up.
   EXPECT_EQ(Reg_Read(15, QStringLiteral("Menu1"), {}), "Основное меню");
