@@ -283,11 +283,6 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
 
 void report(const QString& text, const QString& procedure) { Show_Err(text, kModule, procedure, 0); }
 
-QString errorText(const std::exception& e) {
-  if (const auto* vt = dynamic_cast<const VtError*>(&e)) return vt->description();
-  return QString::fromUtf8(e.what());
-}
-
 // Cards of one command that were saved but could not be opened: a command writing many cards
 // reports them once at its end, not with one box per card.
 struct Unopened {

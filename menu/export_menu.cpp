@@ -70,11 +70,6 @@ std::vector<Group> groupList(const std::vector<QString>& bases) {
 
 void report(const QString& text) { Show_Err(text, kModule, QStringLiteral("Preview_Menu"), 0); }
 
-QString errorText(const std::exception& e) {
-  if (const auto* vt = dynamic_cast<const VtError*>(&e)) return vt->description();
-  return QString::fromUtf8(e.what());
-}
-
 void writeVariant(workbook::Workbook& wb, Menu_Model& menu, int32_t v, const QDate& date, bool showHs,
                   bool showGroups, const QString& priceFormat) {
   const Menu_Layout_t& layout = Menu_Layout;

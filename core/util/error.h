@@ -19,3 +19,9 @@ class VtError : public std::runtime_error {
 inline VtError typeMismatchError(const QString& text) {
   return VtError(QStringLiteral("Несоответствие типа: \"%1\" не является числом").arg(text), 13);
 }
+
+// What to show for any exception: a VtError's own description, else the library's text.
+inline QString errorText(const std::exception& e) {
+  if (const auto* vt = dynamic_cast<const VtError*>(&e)) return vt->description();
+  return QString::fromUtf8(e.what());
+}
