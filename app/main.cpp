@@ -4,6 +4,7 @@
 #include "core/shell/translation.h"
 #include "core/shell/window_registry.h"
 #include "menu/frm_menu.h"
+#include "refdata/register_windows.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ namespace {
 // One line per window the main window can show (form name, how it is made).
 void registerWindows() {
   Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new frmMenu; });
+  Refdata_Register_Windows();
 }
 
 }  // namespace

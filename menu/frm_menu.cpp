@@ -7,6 +7,8 @@
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "core/util/popup.h"
+#include "core/ui/handler.h"
+#include "core/ui/window_placement.h"
 #include "menu/add_dish.h"
 #include "menu/node_keys.h"
 #include "menu/recipe_tree.h"
@@ -33,28 +35,7 @@ const QString kModule = QStringLiteral("frmMenu");
 // Every event handler is a boundary: what escapes is shown and the program goes on.
 template <typename Fn>
 void guarded(const QString& procedure, Fn&& fn) {
-  try {
-    fn();
-  } catch (const VtError& e) {
-    Show_Err(e.description(), kModule, procedure, e.code());
-  } catch (const std::exception& e) {
-    Show_Err(QString::fromUtf8(e.what()), kModule, procedure, 0);
-  }
-}
-
-// A placement value in twips; a text that is not a number gives the default.
-double twipsValue(const QSettings& s, const QString& key, double defaultValue) {
-  const auto number = rus::toDouble(s.value(key, QString::number(defaultValue)).toString(), true);
-  return (number && std::isfinite(*number)) ? *number : defaultValue;
-}
-
-// A setting read as a truth value: "True"/"False" in any case, or a number (not 0 is true).
-std::optional<bool> truthValue(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-  if (auto number = rus::toDouble(t)) return *number != 0;
-  return std::nullopt;
+  ui::guarded(kModule, procedure, std::forward<Fn>(fn));
 }
 
 struct TwRect {
@@ -96,6 +77,7 @@ void KeyedTree::focusInEvent(QFocusEvent* event) {
 frmMenu::frmMenu(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmMenu"));
   setWindowTitle(kCaption);
+  placement_ = new Window_Placement(this, kCaption, {.writesState = true, .readsState = true});
   createControls();
   cPMenu_ = std::make_unique<Popup>(trvMenu);
   cPMenu_->OnClick([this](int index) { guarded(QStringLiteral("cPMenu_Click"), [&] { cPMenu_Click(index); }); });
@@ -244,53 +226,11 @@ void frmMenu::Form_Load() {
   Refresh_Command_States();
 }
 
-QWidget* frmMenu::Placement_Target() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
-  return window();
-}
-
-void frmMenu::Apply_Placement() {
-  FlagGuard loading(formLoading_);
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(kCaption));
-  QWidget* target = Placement_Target();
-  if (s->value(QStringLiteral("WindowState"), QStringLiteral("0")).toString() == QLatin1String("0")) {
-    const double height = twipsValue(*s, QStringLiteral("Height"), 4755);
-    const double width = twipsValue(*s, QStringLiteral("Width"), 5655);
-    const double top = twipsValue(*s, QStringLiteral("Top"), 0);
-    const double left = twipsValue(*s, QStringLiteral("Left"), 0);
-    target->setGeometry(Twips_To_Px(left), Twips_To_Px(top), std::max(0, Twips_To_Px(width)),
-                        std::max(0, Twips_To_Px(height)));
-  } else {
-    target->showMaximized();
-  }
-  s->endGroup();
-}
-
-void frmMenu::Save_Placement() {
-  QWidget* target = Placement_Target();
-  const QRect g = target->geometry();
-  int state = 0;
-  if (target->windowState() & Qt::WindowMinimized) state = 1;
-  else if (target->windowState() & Qt::WindowMaximized) state = 2;
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(kCaption));
-  s->setValue(QStringLiteral("Height"), QString::number(Px_To_Twips(g.height())));
-  s->setValue(QStringLiteral("Width"), QString::number(Px_To_Twips(g.width())));
-  s->setValue(QStringLiteral("Top"), QString::number(Px_To_Twips(g.y())));
-  s->setValue(QStringLiteral("Left"), QString::number(Px_To_Twips(g.x())));
-  s->setValue(QStringLiteral("WindowState"), QString::number(state));
-  s->endGroup();
-}
-
 void frmMenu::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  guarded(QStringLiteral("Form_Load"), [this] { Apply_Placement(); });
+  if (placement_->Applied()) return;
+  guarded(QStringLiteral("Form_Load"), [this] { placement_->Apply(); });
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-    // A minimised child hides this widget, which then gets no resize of its own.
-    sub->installEventFilter(this);
     if (QMdiArea* area = sub->mdiArea())
       connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
         if (w == sub) Activated();
@@ -370,7 +310,7 @@ void frmMenu::Form_Resize() {
     const TwRect& r = tw[w];
     w->setGeometry(Twips_To_Px(r.left), Twips_To_Px(r.top), Twips_To_Px(r.width), Twips_To_Px(r.height));
   }
-  if (!formLoading_ && placed_) Save_Placement();  // 20
+  placement_->Save();  // 20: nothing while Form_Loading is set
 }
 
 void frmMenu::Load_Menu_Menu() {
@@ -402,11 +342,11 @@ void frmMenu::Load_Menu_Menu() {
 
   auto s = settings::open();
   s->beginGroup(settings::groupOf(kCaption));
-  const auto xp = truthValue(s->value(QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")).toString());
+  const auto xp = settings::truthValue(s->value(QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")).toString());
   if (!xp) return;
   p.SetOfficeXP(*xp);
   const auto gradient =
-      truthValue(s->value(QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False")).toString());
+      settings::truthValue(s->value(QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False")).toString());
   if (!gradient) return;
   p.SetGradientHighlight(*gradient);
 }
@@ -507,11 +447,6 @@ void frmMenu::trvBl_KeyDown(QKeyEvent* event) {
 void frmMenu::Show_Buffer() { LblBuff->setText(Search_Buff); }
 
 bool frmMenu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
-    if (placed_ && !formLoading_ && Placement_Target()->isMinimized())
-      guarded(QStringLiteral("Form_Resize"), [this] { Save_Placement(); });
-    return false;
-  }
   if (watched == txtOut && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -17,6 +17,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Window_Placement;
 
 // A tree whose key and mouse handlers act once per press: the key handler before the tree's own
 // handling, the typed-character handler in place of the tree's own search, the mouse handler
@@ -98,8 +99,6 @@ class frmMenu : public QWidget {
   void createControls();
   void Install_Commands();  // menu/frm_menu_commands.cpp: where later work connects its commands
   void Form_Load();
-  void Apply_Placement();
-  void Save_Placement();
   void Form_Resize();
   void Activated();
   void addDish();
@@ -108,15 +107,13 @@ class frmMenu : public QWidget {
   void trvMenu_KeyDown(QKeyEvent* event);
   void Show_Buffer();
   void Refresh_Command_States();
-  QWidget* Placement_Target();
   void Select_Bl(QTreeWidgetItem* node);  // without the selection event
 
   Menu_Model model_;
   Menu_Tree_State treeState_;
   std::unique_ptr<Popup> cPMenu_;
   std::map<QString, std::function<void()>> commands_;
-  bool formLoading_ = false;
-  bool placed_ = false;
+  Window_Placement* placement_ = nullptr;  // owned by this window
   bool groupRunning_ = false;
   bool blSelectionQuiet_ = false;
   bool treeStale_ = false;  // dishes were added while a group held the rebuild back

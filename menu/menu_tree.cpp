@@ -44,10 +44,13 @@ QString Product_Node_Text(const QString& name, double cost, double gross) {
 }
 
 namespace {
-QTreeWidgetItem* makeNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture) {
+// Each node is stamped with its place in the order of adding (GetIndexByKey counts in it).
+QTreeWidgetItem* makeNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture,
+                          int32_t& added) {
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
   node->setText(0, text);
   Set_Node_Key(node, key);
+  node->setData(0, kNodeOrderRole, ++added);
   if (picture > 0) node->setIcon(0, app_state::treeImage(picture));
   return node;
 }
@@ -57,8 +60,9 @@ void Prepare_Tree_Menu(QTreeWidget* tree, const Menu_Model& model) {
   if (!tree) return;
   tree->clear();
   QList<QTreeWidgetItem*> top;
+  int32_t added = 0;
   for (int32_t v = 1; v <= model.Variant_Count(); ++v)
-    top.append(makeNode(nullptr, QStringLiteral("mmn") + Fmt4(v), model.Variant_Name(v), 0));
+    top.append(makeNode(nullptr, QStringLiteral("mmn") + Fmt4(v), model.Variant_Name(v), 0, added));
   tree->addTopLevelItems(top);
   if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
 }
@@ -74,9 +78,11 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
   const int32_t lastInstance = model.Instance_Count();
   const QIcon productIcon = app_state::treeImage(kPicProduct);
   QList<QTreeWidgetItem*> top;
+  int32_t added = 0;
   for (int32_t v = 1; v <= model.Variant_Count(); ++v) {
     const QString v4 = Fmt4(v);
-    QTreeWidgetItem* variantNode = makeNode(nullptr, QStringLiteral("mmn") + v4, model.Variant_Name(v), kPicVariant);
+    QTreeWidgetItem* variantNode =
+        makeNode(nullptr, QStringLiteral("mmn") + v4, model.Variant_Name(v), kPicVariant, added);
     top.append(variantNode);
     // Sections of this variant by base name, so each base has its one section.
     QHash<QString, QTreeWidgetItem*> sections;
@@ -94,13 +100,13 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
         if (!section) {
           section = makeNode(variantNode,
                              QStringLiteral("smn") + v4 + Fmt4(static_cast<int32_t>(variantNode->childCount() + 1)),
-                             baseName, kPicSection);
+                             baseName, kPicSection, added);
           sections.insert(baseName, section);
         }
         const double price = Get_Price_Bludo(model, k, entry->SV);
         const QString k4 = Fmt4(k);
         const QString dishKey = QStringLiteral("blu") + v4 + k4;
-        QTreeWidgetItem* dish = makeNode(section, dishKey, Dish_Node_Text(entry->FullName, price, entry->out), kPicDish);
+        QTreeWidgetItem* dish = makeNode(section, dishKey, Dish_Node_Text(entry->FullName, price, entry->out), kPicDish, added);
         if (k == lastInstance) state.Newest_Dish_Key = dishKey;
         if (!lines || lines->Count() == 0) {
           Show_Err(QStringLiteral("В рецептуре: ") + entry->FullName + QStringLiteral(" нет продуктов!"), QString(),
@@ -116,6 +122,7 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
           auto* node = new QTreeWidgetItem();
           node->setText(0, Product_Node_Text(line->FullName, line->En, line->Brutto));
           Set_Node_Key(node, QStringLiteral("pro") + k4 + Fmt4(j));
+          node->setData(0, kNodeOrderRole, ++added);
           node->setIcon(0, productIcon);
           products.append(node);
         }

@@ -54,9 +54,13 @@ QTreeWidgetItem* Find_Node(const QTreeWidget* tree, const QString& key) {
 int32_t GetIndexByKey(const QString& key, const QTreeWidget* tree) {
   if (!tree) return -1;
   int32_t position = 0;
+  int32_t best = -1;
   for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
     ++position;
-    if (Node_Key(*it) == key) return position;
+    if (Node_Key(*it) != key) continue;
+    const QVariant stamped = (*it)->data(0, kNodeOrderRole);
+    const int32_t order = stamped.isValid() ? stamped.toInt() : position;
+    if (best < 0 || order < best) best = order;
   }
-  return -1;
+  return best;
 }

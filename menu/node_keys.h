@@ -10,6 +10,10 @@ class QTreeWidgetItem;
 
 // The item data role under which each node keeps its Node_Key.
 inline constexpr int kNodeKeyRole = Qt::UserRole + 1;
+// The item data role under which a node of the menu tree keeps its position in the order the
+// rebuild added the nodes (from 1), which is not the display order once a later section is
+// added after dishes of an earlier one.
+inline constexpr int kNodeOrderRole = Qt::UserRole + 2;
 
 QString Node_Key(const QTreeWidgetItem* node);  // empty for no node
 void Set_Node_Key(QTreeWidgetItem* node, const QString& key);
@@ -28,7 +32,8 @@ double ShowNuimB(const QTreeWidgetItem* node);
 int32_t FIndex(const QString& key);
 int32_t SIndex(const QString& key);
 
-// The 1-based position of the first node (in pre-order) whose key equals key; -1 when none.
+// The 1-based position, in the order the nodes were added, of the first such node whose key
+// equals key; -1 when none. Nodes without a stamped position count in pre-order.
 int32_t GetIndexByKey(const QString& key, const QTreeWidget* tree);
 // The first node (in pre-order) whose key equals key; null when none.
 QTreeWidgetItem* Find_Node(const QTreeWidget* tree, const QString& key);

@@ -1,6 +1,7 @@
 #include "core/config/settings_store.h"
 
 #include "core/util/error.h"
+#include "core/util/numtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,5 +193,13 @@ void useFolder(const QString& folder) {
 }
 
 void reset() { Reg_Section().clear(); }
+
+std::optional<bool> truthValue(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  if (auto number = rus::toDouble(t)) return *number != 0;
+  return std::nullopt;
+}
 
 }  // namespace settings

@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <memory>
+#include <optional>
 
 // The section name shared by the three operations (see their tables in settings_store.cpp).
 QString& Reg_Section();
@@ -17,6 +18,9 @@ namespace settings {
 std::unique_ptr<QSettings> open();
 // Turns a section name of the system ("Documents\TTK") into a QSettings group path.
 QString groupOf(const QString& section);
+// A setting read as a truth value: "True"/"False" in any case, or a number (not 0 is true);
+// nothing for any other text.
+std::optional<bool> truthValue(const QString& text);
 // Tests: keep the store in this folder (INI files) instead of the user's; resets Reg_Section.
 void useFolder(const QString& folder);
 void reset();  // forgets Reg_Section

@@ -2,6 +2,7 @@
 
 #include "core/shell/pictures.h"
 #include "core/shell/window_registry.h"
+#include "core/ui/handler.h"
 #include "core/util/app_state.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
@@ -141,19 +142,12 @@ void mdiMain::refreshItems() {
 
 void mdiMain::choose(const Item& item) {
   if (item.target.isEmpty()) return;
-  try {
+  ui::guarded(QStringLiteral("mdiMain"), item.action->objectName(), [&] {
     if (item.command)
       shell::runCommand(item.target);
     else
       shell::showWindow(item.target);
-  } catch (const VtError& e) {
-    Show_Err(e.description(), QStringLiteral("mdiMain"), item.action->objectName(), e.code());
-  } catch (const std::exception& e) {
-    Show_Err(QString::fromUtf8(e.what()), QStringLiteral("mdiMain"), item.action->objectName(), 0);
-  } catch (...) {
-    Show_Err(QStringLiteral("Неизвестная ошибка"), QStringLiteral("mdiMain"),
-             item.action->objectName(), 0);
-  }
+  });
 }
 
 void mdiMain::closeEvent(QCloseEvent* event) {

@@ -90,6 +90,18 @@ TEST_F(MenuTree, KeysOfHighInstanceNumbers) {
   EXPECT_EQ(GetIndexByKey("nothing", &tree), -1);
 }
 
+TEST_F(MenuTree, GetIndexByKeyCountsInTheOrderOfAdding) {
+  // A1 (1 line), B1 (1 line), A2: A2 is shown before section B but added after it.
+  addDish(model, 1, "А1", "База А", {1});
+  addDish(model, 1, "Б1", "База Б", {1});
+  addDish(model, 1, "А2", "База А", {1});
+  Generate_Tree_Menu(&tree, model, state);
+  const std::vector<std::pair<const char*, int>> expected = {
+      {"mmn0001", 1},     {"smn00010001", 2}, {"blu00010001", 3}, {"pro00010001", 4}, {"smn00010002", 5},
+      {"blu00010002", 6}, {"pro00020001", 7}, {"blu00010003", 8}, {"pro00030001", 9}, {"mmn0002", 10}};
+  for (const auto& [key, position] : expected) EXPECT_EQ(GetIndexByKey(key, &tree), position) << key;
+}
+
 TEST_F(MenuTree, DishWithoutLinesIsReportedAndHasNoChildren) {
   model.Add_Dish_Entry(1, "Пустышка", "100");
   dlg::testing::queueAnswer(dlg::Answer::Ok);

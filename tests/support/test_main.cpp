@@ -3,6 +3,7 @@
 // module in test mode and a check that no wait pointer was left on.
 #include "core/config/config.h"
 #include "core/config/settings_store.h"
+#include "core/ui/window_placement.h"
 #include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/util/helpers.h"
@@ -77,6 +78,7 @@ class StateReset : public ::testing::EmptyTestEventListener {
     config::reset();
     config::setCommandLine(QString());  // the test program's own arguments are not the system's
     app_state::reset();
+    ui::reset();
     dlg::testing::clear();
     dlg::testing::enable([](const dlg::Shown& s) {
       ADD_FAILURE() << "Unexpected " << dialogKind(s).toStdString() << " \"" << s.title.toStdString()
