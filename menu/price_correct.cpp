@@ -47,8 +47,9 @@ void correctProduct(frmMenu& w, QTreeWidgetItem* node) {
   using namespace price_correct;
   QTreeWidgetItem* dishNode = node->parent();
   if (!dishNode) return;
+  const QString key = Node_Key(node);
   const int32_t k = Key_Last_Num(Node_Key(dishNode));
-  const int32_t n = Key_Last_Num(Node_Key(node));
+  const int32_t n = Key_Last_Num(key);
   const auto line = w.model().Dish_Instances(k)->Item(n)->clsProds();
   const int32_t kod = line->Kod.toInt32();
   const double cost = line->En;
@@ -86,7 +87,7 @@ void correctProduct(frmMenu& w, QTreeWidgetItem* node) {
   const auto costs = Recost_Product_Lines(w.model(), kod, P0, x, row->Koef);
   Store_Product_Price(kod, salePoint, *row, P0, x, QDate::currentDate());
   for (const auto& c : costs) c.line->En = c.En;
-  rebuildAndSelect(w, Node_Key(node));
+  rebuildAndSelect(w, key);
 }
 
 void correctDish(frmMenu& w, QTreeWidgetItem* node) {
