@@ -1,6 +1,6 @@
 # Reads a workbook with openpyxl (an independent reader) and prints what the tests compare:
 # every cell of the active sheet with its value, cached value, font, borders and number format,
-# the column widths, the sheet name.
+# the column widths and number formats, the sheet name.
 import json
 import sys
 import zipfile
@@ -39,7 +39,8 @@ def main(path):
                 continue
             cells[c.coordinate] = entry
     widths = {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth}
-    print(json.dumps({"title": ws.title, "cells": cells, "widths": widths,
+    column_formats = {k: d.number_format for k, d in ws.column_dimensions.items() if d.number_format != "General"}
+    print(json.dumps({"title": ws.title, "cells": cells, "widths": widths, "columnFormats": column_formats,
                       "merged": sorted(str(r) for r in ws.merged_cells.ranges)}, ensure_ascii=False))
 
 
