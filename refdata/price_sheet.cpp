@@ -67,7 +67,7 @@ bool readAll(const QString& sql, Take take) {
 // Width of each of a sale point's two columns: its name spans both.
 double pointWidth(const Variant& name) {
   const double half = std::ceil(name.toText().size() / 2.0) + 1;
-  return std::clamp(half, 11.0, 30.0);
+  return std::clamp(half, 12.0, 30.0);
 }
 
 }  // namespace
@@ -171,9 +171,18 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
     }
   }
 
-  // The look of a printed price list: a bold framed header over a framed, lined table.
-  for (int c = 1; c <= lastColumn; ++c) wb.cell(kHeaderRow, c).setBold(true);
-  const double widths[] = {0, 13, 30, 11, 5, 3.5, 8, 11, 16};
+  // The look of a printed price list: a bold framed header over a framed, lined table, a long
+  // name made smaller to fit its column, landscape on as many pages as it takes, one page wide,
+  // the header on top of each.
+  using HAlign = workbook::Cell::HAlign;
+  for (int c = 1; c <= lastColumn; ++c) {
+    workbook::Cell h = wb.cell(kHeaderRow, c);
+    h.setBold(true);
+    // A sale point's name stands over both its columns.
+    h.setHorizontalAlignment(c <= kWithNac ? HAlign::Center : HAlign::CenterAcross);
+  }
+  for (int row = kFirstRow; row <= lastRow; ++row) wb.cell(row, kName).setShrinkToFit(true);
+  const double widths[] = {0, 14, 30, 11, 5, 3.5, 9, 12, 17};
   for (int c = 1; c <= kWithNac; ++c)
     if (c != kName) wb.setColumnWidth(c, widths[c]);
   wb.borderAround({kHeaderRow, 1, kHeaderRow, lastColumn});
@@ -181,6 +190,12 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
     wb.borderAround({kHeaderRow, 1, lastRow, lastColumn});
     wb.borderInsideHorizontal({kFirstRow, 1, lastRow, lastColumn});
   }
+  workbook::Workbook::PageSetup page;
+  page.landscape = true;
+  page.fitToWidth = true;
+  page.printArea = workbook::Range{kHeaderRow, 1, std::max(lastRow, kHeaderRow), lastColumn};
+  page.titleFirstRow = page.titleLastRow = kHeaderRow;
+  wb.setPageSetup(page);
 }
 
 }  // namespace price_sheet

@@ -132,6 +132,13 @@ TEST_F(PriceSheetTest, OneRowPerSupplierPriceWithTheSalePointPricesAsTheRulesCom
   for (const auto& [a1, text] : headers) EXPECT_EQ(valueOf(sheet, a1).toString(), QString::fromUtf8(text)) << a1;
   EXPECT_EQ(filledColumns(sheet, 9), (QStringList{"A", "B", "C", "F", "G", "H", "I", "K"}));
   EXPECT_DOUBLE_EQ(sheet.value(QStringLiteral("widths")).toObject().value(QStringLiteral("B")).toDouble(), 30);
+  // Printed from the header down, one page wide, the header on top of every page.
+  const QJsonObject page = sheet.value(QStringLiteral("page")).toObject();
+  EXPECT_EQ(page.value(QStringLiteral("printArea")).toString(), "$A$9:$L$13");
+  EXPECT_EQ(page.value(QStringLiteral("printTitleRows")).toString(), "$9:$9");
+  EXPECT_EQ(page.value(QStringLiteral("orientation")).toString(), "landscape");
+  EXPECT_TRUE(page.value(QStringLiteral("fitToPage")).toBool());
+  EXPECT_TRUE(cellOf(sheet, "K9").value(QStringLiteral("bold")).toBool());
 
   // Rows by product code, then by the order the prices were entered.
   struct Row {
