@@ -194,6 +194,26 @@ TEST_F(PriceSheetTest, OneRowPerSupplierPriceWithTheSalePointPricesAsTheRulesCom
   EXPECT_TRUE(filledColumns(sheet, 14).isEmpty());
 }
 
+TEST_F(PriceSheetTest, QueriesOfOtherWindowsWhileTheSheetIsWrittenChangeNoRow) {
+  makeBases(QString::fromUtf8(kUnits) + kPoints + kPrices + kMarkupRows);
+  // Each status line lets window events run: another window queries the costing base meanwhile
+  // and leaves another connection current.
+  app_state::setStatusSink([this](const QString& text) {
+    status << text;
+    DB_Select(QString::fromLatin1(Conn_Calc));
+    ASSERT_TRUE(DB_Query(QStringLiteral("SELECT * FROM dt103 WHERE ID = 2")));
+    DB_Select(QString::fromLatin1(Conn_Prod));
+  });
+  Show_All_Prod_White_Price();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  const QJsonObject sheet = openedSheet();
+  EXPECT_EQ(valueOf(sheet, "K9").toString(), "Буфет");
+  EXPECT_EQ(valueOf(sheet, "I9").toString(), "Столовая");
+  for (int row = 10; row <= 13; ++row) EXPECT_FALSE(filledColumns(sheet, row).isEmpty()) << row;
+  EXPECT_DOUBLE_EQ(valueOf(sheet, "K11").toDouble(), 15);
+  EXPECT_TRUE(filledColumns(sheet, 14).isEmpty());
+}
+
 TEST_F(PriceSheetTest, SalePointColumnsFollowTheSalePointsThereAre) {
   struct Case {
     const char* what;
