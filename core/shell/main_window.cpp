@@ -135,7 +135,8 @@ void mdiMain::refreshItems() {
       item.action->setEnabled(false);
       continue;
     }
-    item.action->setEnabled(item.command ? shell::isCommandRegistered(item.target)
+    item.action->setEnabled(item.command ? shell::isCommandRegistered(item.target) &&
+                                               !shell::isCommandRunning(item.target)
                                          : shell::isWindowRegistered(item.target));
   }
 }

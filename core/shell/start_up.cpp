@@ -26,7 +26,6 @@
 
 int32_t Build_Number = 0;
 bool Show_Products_On_Click = false;
-QString Prod_Table_Ref;
 QPointer<mdiMain> Main_Form;
 
 namespace {
@@ -169,11 +168,7 @@ Start_Result Main() {
     step([] { Check_Base_Struct(); });
     step([] { Load_Menu_Names(); });
     // 12. The product table joined into SQL of the costing connection.
-    step([] {
-      DB_Select(QString::fromLatin1(Conn_Calc));
-      DB_Exec(QStringLiteral("ATTACH DATABASE ? AS prod"), {Variant(config::basePath(Prod_Base_File))});
-      Prod_Table_Ref = QStringLiteral("prod.") + DB_Ident(Prod_Table);
-    });
+    step([] { Attach_Prod_Base(); });
     // 13. Each menu owner starts with one empty dish instance (step 14 lives in Menu_Model).
     step([] {
       auto* window = new mdiMain();

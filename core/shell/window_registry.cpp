@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Registry {
   std::map<QString, std::function<QWidget*()>> factories;
   std::map<QString, std::function<void()>> commands;
   std::map<QString, QPointer<QWidget>> open;
+  std::set<QString> running;
   std::function<void()> listener;
 };
 
@@ -125,11 +127,25 @@ QWidget* showWindow(const QString& formName) {
 }
 
 bool runCommand(const QString& name) {
-  if (!isCommandRegistered(name)) return false;
+  if (!isCommandRegistered(name) || isCommandRunning(name)) return false;
+  // Marked for the whole run, on every way out, and the menu told at both ends.
+  struct Running {
+    QString name;
+    explicit Running(QString n) : name(std::move(n)) {
+      registry().running.insert(name);
+      notify();
+    }
+    ~Running() {
+      registry().running.erase(name);
+      notify();
+    }
+  } running(name);
   auto command = registry().commands[name];
   command();
   return true;
 }
+
+bool isCommandRunning(const QString& name) { return registry().running.count(name) > 0; }
 
 void setRegistryListener(std::function<void()> listener) { registry().listener = std::move(listener); }
 
@@ -152,6 +168,7 @@ void resetRegistry() {
   closeAllWindows();
   registry().factories.clear();
   registry().commands.clear();
+  registry().running.clear();
   registry().listener = nullptr;
 }
 

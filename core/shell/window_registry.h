@@ -25,8 +25,11 @@ bool isCommandRegistered(const QString& name);
 QWidget* showWindow(const QString& formName);
 // The open instance, or null.
 QWidget* openInstance(const QString& formName);
-// Runs a registered command; false when none is registered.
+// Runs a registered command; false when none is registered or it is still running (a command
+// that lets window events run may be chosen again meanwhile: it never starts a second time).
 bool runCommand(const QString& name);
+// Whether the command is running now; its menu item stays disabled until it ends.
+bool isCommandRunning(const QString& name);
 // Called when the registrations change (the main window refreshes its menu items).
 void setRegistryListener(std::function<void()> listener);
 // Closes every window the registry opened, without asking.

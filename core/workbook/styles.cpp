@@ -260,6 +260,18 @@ int StyleBook::withEdge(int xf, Edge e, EdgeStyle style) {
   });
 }
 
+int StyleBook::withAlignment(int xf, const char* attribute, const std::string& value) {
+  return derive(xf, std::string("al") + attribute + '=' + value, [&](pugi::xml_node x) {
+    // CT_Xf: alignment comes before protection and extLst.
+    pugi::xml_node a = x.child("alignment");
+    if (!a) a = x.prepend_child("alignment");
+    a.remove_attribute(attribute);
+    if (!value.empty()) a.append_attribute(attribute) = value.c_str();
+    if (!a.first_attribute()) x.remove_child(a);
+    setAttr(x, "applyAlignment", "1");
+  });
+}
+
 bool StyleBook::bold(int xf) const { return flagOn(font(xf), "b"); }
 bool StyleBook::italic(int xf) const { return flagOn(font(xf), "i"); }
 

@@ -29,6 +29,8 @@ class StyleBook {
   int withFontSize(int xf, double size);
   int withNumberFormat(int xf, const std::string& code);
   int withEdge(int xf, Edge edge, EdgeStyle style);
+  // An attribute of the cell format's alignment ("horizontal", "shrinkToFit"); an empty value removes it.
+  int withAlignment(int xf, const char* attribute, const std::string& value);
 
   bool bold(int xf) const;
   bool italic(int xf) const;

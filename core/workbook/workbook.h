@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/util/variant.h"
@@ -59,6 +60,14 @@ class Cell {
 
   void setNumberFormat(const QString& format);  // such as "0.000" or "0.00"
   QString numberFormat() const;                 // "General" when none
+
+  // Alignment. CenterAcross centres the text over this cell and the next cells that are also
+  // CenterAcross and empty (a heading over two columns without merging them).
+  enum class HAlign { General, Left, Center, Right, CenterAcross };
+  void setHorizontalAlignment(HAlign align);
+  // A text longer than the column is shown in a smaller font so that it fits (the row keeps its
+  // height, which readers do not recompute for broken lines).
+  void setShrinkToFit(bool on);
 
  private:
   friend class Workbook;
@@ -118,6 +127,17 @@ class Workbook {
   // The format of the column and of its cells written so far; later new cells of the column
   // take it as well.
   void setColumnNumberFormat(int column, const QString& format);
+
+  // How the active sheet prints: orientation, scaled to one page wide (as many pages tall as it
+  // takes), the block printed and the rows repeated on top of every page. Throws VtError for a
+  // block or rows outside the sheet.
+  struct PageSetup {
+    bool landscape = false;
+    bool fitToWidth = false;
+    std::optional<Range> printArea;
+    int titleFirstRow = 0, titleLastRow = 0;  // 0: no repeated rows
+  };
+  void setPageSetup(const PageSetup& setup);
 
   // What the saved file is called: "<kind> <subject> <yyyy-MM-dd HH-mm-ss>.xlsx", unsafe
   // characters replaced. The kind defaults to "Книга".

@@ -15,6 +15,7 @@
 #include "menu/add_dish.h"
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
+#include "refdata/register_windows.h"
 #include "tests/e2e/expected_costs.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
@@ -29,13 +30,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -623,6 +627,103 @@ TEST_F(EndToEnd, PriceCorrectionsFromTheMenuTreeReachTheMenu) {
   const QJsonObject cells = readWithOpenpyxl(menu[0]);
   EXPECT_EQ(pyCell(cells, QStringLiteral("B11")).value(QStringLiteral("v")).toString(), "Гуляш из говядины");
   EXPECT_EQ(pyCell(cells, QStringLiteral("J11")).value(QStringLiteral("v")).toString(), "250,00");
+}
+
+// The price sheet chosen from the main menu on the demo bases: one row per supplier price whose
+// product and unit exist, the sale points' markups beside them, all as the bases hold them. While
+// it runs its menu item is disabled and choosing it again starts nothing.
+TEST_F(EndToEnd, TheProductPriceSheetFromTheMainMenu) {
+  Refdata_Register_Windows();
+  ASSERT_TRUE(Main().running);
+  Main_Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
+  QAction* item = Main_Form->menuItem(QStringLiteral("Prod_Svod"));
+  ASSERT_TRUE(item->isEnabled());
+
+  // Once the sheet is running, the item is tried again.
+  bool triedAgain = false, enabledWhileRunning = true, startedAgain = true;
+  QTimer again;
+  again.setInterval(0);
+  QObject::connect(&again, &QTimer::timeout, [&] {
+    if (!shell::isCommandRunning(QStringLiteral("Show_All_Prod_White_Price"))) return;
+    again.stop();
+    triedAgain = true;
+    enabledWhileRunning = item->isEnabled();
+    item->trigger();
+    startedAgain = shell::runCommand(QStringLiteral("Show_All_Prod_White_Price"));
+  });
+  again.start();
+
+  QMenuBar* bar = Main_Form->menuBar();
+  QMenu* bases = bar->findChild<QMenu*>(QStringLiteral("base"));
+  ASSERT_NE(bases, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bases->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bases->isVisible(); }));
+  QTest::mouseClick(bases, Qt::LeftButton, {}, bases->actionGeometry(item).center());
+  again.stop();
+
+  EXPECT_TRUE(triedAgain);
+  EXPECT_FALSE(enabledWhileRunning);
+  EXPECT_FALSE(startedAgain);
+  EXPECT_TRUE(item->isEnabled());
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  EXPECT_EQ(Main_Form->lblMEss()->text(), "Формирование ведомости окончено");
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("Сводная ведомость ")));
+  const QJsonObject cells = readWithOpenpyxl(opened[0]);
+  expectNoBrokenNumbers(cells, opened[0]);
+  const auto v = [&](const QString& a1) { return pyCell(cells, a1).value(QStringLiteral("v")); };
+  const auto cached = [&](const QString& a1) { return pyCell(cells, a1).value(QStringLiteral("c")).toDouble(); };
+
+  // What the bases hold, read straight from the files.
+  const QString calc = dataDir + QStringLiteral("/DB/db101.mdb");
+  std::map<QString, QString> names;
+  for (const QStringList& p : db_fixture::queryRows(dataDir + QStringLiteral("/DB/db011.MDB"),
+                                                    QStringLiteral("SELECT \"Код\", \"Имя2\" FROM dt010")))
+    names[p[0]] = p[1];
+  std::map<QString, std::vector<int>> rowsOf;  // product code: its sheet rows
+  std::map<int, double> withNac;               // sheet row: price with the supplier's markup
+  int r = 10;
+  for (const QStringList& p : db_fixture::queryRows(
+           calc, QStringLiteral("SELECT K.KodProd, K.Price, IFNULL(K.Nac, 0), E.Pref FROM dt102 K JOIN dt105 E"
+                                " ON K.EdI = E.ID WHERE K.ID_Sel IS NOT NULL ORDER BY K.KodProd, K.ID"))) {
+    if (!names.count(p[0])) continue;
+    SCOPED_TRACE(r);
+    EXPECT_EQ(v(QStringLiteral("A%1").arg(r)).toDouble(), p[0].toDouble());
+    EXPECT_EQ(v(QStringLiteral("B%1").arg(r)).toString(), names[p[0]]);
+    EXPECT_DOUBLE_EQ(v(QStringLiteral("C%1").arg(r)).toDouble(), p[1].toDouble());
+    EXPECT_EQ(v(QStringLiteral("F%1").arg(r)).toString(), p[3]);
+    withNac[r] = p[1].toDouble() * (100 + p[2].toDouble()) / 100;
+    expectClose(cached(QStringLiteral("H%1").arg(r)), withNac[r], "price with markup");
+    rowsOf[p[0]].push_back(r);
+    ++r;
+  }
+  ASSERT_GT(r, 20);
+  EXPECT_FALSE(cells.contains(QStringLiteral("A%1").arg(r)));
+
+  const auto letter = [](int column) { return QString(QChar(u'A' + column - 1)); };
+  const auto points = db_fixture::queryRows(calc, QStringLiteral("SELECT ID, l1 FROM dt103 ORDER BY ID"));
+  ASSERT_EQ(points.size(), 3);
+  std::map<QString, int> columnOf;
+  for (int j = 1; j <= points.size(); ++j) {
+    const int c = 9 + 2 * (j - 1);
+    EXPECT_EQ(v(letter(c) + QStringLiteral("9")).toString(), points[j - 1][1]);
+    columnOf[points[j - 1][0]] = c;
+  }
+  int written = 0;
+  for (const QStringList& m : db_fixture::queryRows(
+           calc, QStringLiteral("SELECT KodProd, ID_Real, Nac FROM dt102 WHERE ID_Real IS NOT NULL ORDER BY ID"))) {
+    if (!columnOf.count(m[1]) || !rowsOf.count(m[0])) continue;
+    const int c = columnOf[m[1]];
+    for (int row : rowsOf[m[0]]) {
+      SCOPED_TRACE(row);
+      EXPECT_DOUBLE_EQ(v(letter(c) + QString::number(row)).toDouble(), m[2].toDouble());
+      expectClose(cached(letter(c + 1) + QString::number(row)), withNac[row] * (100 + m[2].toDouble()) / 100,
+                  "sale point price");
+      ++written;
+    }
+  }
+  EXPECT_GT(written, 10);
 }
 
 }  // namespace

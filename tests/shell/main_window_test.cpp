@@ -173,6 +173,36 @@ TEST_F(MainWindowTest, TheProductPriceSheetRunsInsideTheHandler) {
   dlg::testing::clear();
 }
 
+TEST_F(MainWindowTest, ACommandCannotStartAgainWhileItRuns) {
+  QAction* item = Main_Form->menuItem(QStringLiteral("Prod_Svod"));
+  const QString name = QStringLiteral("Show_All_Prod_White_Price");
+  int runs = 0;
+  bool enabledInside = true;
+  bool startedAgain = true;
+  Shell_Register_Command(name, [&] {
+    ++runs;
+    enabledInside = item->isEnabled();
+    // Chosen again while it lets window events run.
+    item->trigger();
+    startedAgain = shell::runCommand(name);
+  });
+  item->trigger();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(enabledInside);
+  EXPECT_FALSE(startedAgain);
+  EXPECT_FALSE(shell::isCommandRunning(name));
+  EXPECT_TRUE(item->isEnabled());
+
+  // A run that fails ends all the same.
+  Shell_Register_Command(name, [] { throw VtError(QStringLiteral("сбой")); });
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  item->trigger();
+  EXPECT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_FALSE(shell::isCommandRunning(name));
+  EXPECT_TRUE(item->isEnabled());
+  dlg::testing::clear();
+}
+
 // A child window that would ask before closing, as a window with an unstored menu might.
 class AskingWindow : public QWidget {
  protected:
