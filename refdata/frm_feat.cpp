@@ -329,16 +329,15 @@ void frmFeat::Number_Edited(QLineEdit* box, const Feat_Setting& setting) {
 void frmFeat::Number_Validate(QLineEdit* box, const Feat_Setting& setting, bool reportNonNumber) {
   guarded("Validate", [&] {
     // An unfinished text goes back to the last good one, which the store holds.
-    if (Check_Number_Text(box->text()) != Number_Text::Good) box->setText(Format_Number_Text(Feat_Read(setting)));
-    if (reportNonNumber && !rus::toDouble(box->text())) {
+    QString text = box->text();
+    if (Check_Number_Text(text) != Number_Text::Good) text = Feat_Read(setting);
+    if (reportNonNumber && !rus::toDouble(text)) {
       Show_Err(QStringLiteral("Укажите числовое значение!"), QString(), QString(), 0);
       QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
     }
-    const QString formatted = Format_Number_Text(box->text());
-    if (formatted != box->text()) {
-      box->setText(formatted);
-      Feat_Save(setting, formatted);
-    }
+    const QString formatted = Format_Number_Text(text);
+    if (formatted != box->text()) box->setText(formatted);
+    if (formatted != Feat_Read(setting)) Feat_Save(setting, formatted);
   });
 }
 

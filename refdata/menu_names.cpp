@@ -18,7 +18,8 @@ void Save_Menu_Names(const QStringList& names) {
   if (names.size() > kMaxMenuNames)
     throw VtError(QStringLiteral("Вариантов меню может быть не больше %1").arg(kMaxMenuNames));
   // The new names first, then the keys past them: a store that fails half-way loses no name.
-  for (int i = 1; i <= names.size(); ++i) Reg_Save(kCalc, key(i), names[i - 1]);
+  for (int i = 1; i <= names.size(); ++i)
+    if (Reg_Read(kCalc, key(i), QString()) != names[i - 1]) Reg_Save(kCalc, key(i), names[i - 1]);
   for (int i = names.size() + 1; i <= kMaxMenuNames; ++i) {
     // Reg_Delete has no section 15 of its own: the read just before it chooses "Calc".
     if (!Reg_Read(kCalc, key(i), QString()).isEmpty()) Reg_Delete(kCalc, key(i));
