@@ -38,30 +38,23 @@ void fReal::Add_Name(const QString& name) {
 
 void fReal::Rename_Line(int line, const QString& name) {
   Variant stored;
-  switch (Real_Rename(idOf(line), name, &stored)) {
-    case Real_Write::Done:
-      lReal->item(line)->setText(Real_Display_Name(stored));
-      break;
-    case Real_Write::Gone:
-      Drop_Gone_Line(line);
-      break;
-    case Real_Write::Unread:
-      break;
-  }
+  After_Write(Real_Rename(idOf(line), name, &stored), line,
+              [&] { lReal->item(line)->setText(Real_Display_Name(stored)); });
 }
 
 void fReal::Delete_Line(int line) {
-  switch (Real_Delete(idOf(line))) {
-    case Real_Write::Done:
-      delete lReal->takeItem(line);
-      Select_Line(-1);
-      break;
-    case Real_Write::Gone:
-      Drop_Gone_Line(line);
-      break;
-    case Real_Write::Unread:
-      break;
-  }
+  After_Write(Real_Delete(idOf(line)), line, [&] {
+    delete lReal->takeItem(line);
+    Select_Line(-1);
+  });
+}
+
+void fReal::After_Write(Real_Write result, int line, const std::function<void()>& done) {
+  if (result == Real_Write::Done)
+    done();
+  else if (result == Real_Write::Gone)
+    Drop_Gone_Line(line);
+  // Unread: the layer has reported it; nothing changed.
 }
 
 void fReal::Drop_Gone_Line(int line) {

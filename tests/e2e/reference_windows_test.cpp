@@ -1,12 +1,5 @@
 // The settings and reference windows in the running program: started on the demo bases, each
 // opened from its main-menu item, and what they change seen by the menu window when it opens.
-#include "core/config/config.h"
-#include "core/config/settings_store.h"
-#include "core/db/db.h"
-#include "core/shell/main_window.h"
-#include "core/shell/start_up.h"
-#include "core/shell/window_registry.h"
-#include "core/util/dialogs.h"
 #include "menu/frm_menu.h"
 #include "menu/sale_points.h"
 #include "refdata/frm_about2.h"
@@ -14,10 +7,8 @@
 #include "refdata/frm_real.h"
 #include "refdata/frm_rename_menu.h"
 #include "refdata/register_windows.h"
+#include "tests/shell/shell_fixture.h"
 #include "tests/support/db_fixture.h"
-#include "tests/support/test_env.h"
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -30,28 +21,17 @@
 
 namespace {
 
-class ReferenceWindows : public ::testing::Test {
+class ReferenceWindows : public ShellTest {
  protected:
   void SetUp() override {
-    shell::setLockFolder(testing_env::newSubDir(QStringLiteral("run")));
-    shell::setQuitHandler([] {});
-    const QString dataDir = testing_env::newSubDir(QStringLiteral("data"));
+    ShellTest::SetUp();
     db_fixture::makeDemoBases(dataDir);
-    config::reset();
-    Reg_Save(0, QStringLiteral("Dir_book"), dataDir);
     // As main() registers them.
     Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new frmMenu; });
     Refdata_Register_Windows();
     ASSERT_TRUE(Main().running);
     Main_Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
-  }
-  void TearDown() override {
-    shell::resetStartUp();
-    shell::resetRegistry();
-    shell::setQuitHandler(nullptr);
-    DB_Reset();
-    config::reset();
   }
   // Chooses the main-menu item and returns the window it shows.
   QWidget* choose(const char* item, const char* formName) {

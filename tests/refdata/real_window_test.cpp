@@ -52,6 +52,12 @@ class RealWindow : public WindowTest {
     makeBases(QString::fromUtf8(sql));
     return open<fReal>("fReal");
   }
+  // Between the cases of one test: the window closed, the bases released, the dialogs forgotten.
+  void closeAndForget() {
+    dlg::testing::clear();
+    shell::closeAllWindows();
+    DB_Reset();
+  }
 };
 
 TEST_F(RealWindow, ListsTheTableInIdOrderInItsDesignFrame) {
@@ -103,9 +109,7 @@ TEST_F(RealWindow, AddingStoresTheAnswerAsANewLastRowWithItsOwnId) {
       EXPECT_EQ(w.Selected_Line(), 1);
       EXPECT_EQ(ids(w.lReal).back(), 2);
     }
-    dlg::testing::clear();
-    shell::closeAllWindows();
-    DB_Reset();
+    closeAndForget();
   }
 }
 
@@ -146,9 +150,7 @@ TEST_F(RealWindow, DeletingRemovesExactlyThatRowAndLeavesNoLineSelected) {
     EXPECT_EQ(rows(dir), (QStringList{"3:", "12:Буфет"}));
     EXPECT_EQ(lines(w.lReal), (QStringList{"(без имени)", "Буфет"}));
     EXPECT_EQ(w.Selected_Line(), -1);
-    dlg::testing::clear();
-    shell::closeAllWindows();
-    DB_Reset();
+    closeAndForget();
   }
 }
 
@@ -233,9 +235,7 @@ TEST_F(RealWindow, ARowDeletedElsewhereIsDroppedAndNoOtherRowIsTouched) {
     EXPECT_EQ(rows(dir), (QStringList{"3:", "12:Буфет", "13:Пришла позже"}));
     EXPECT_EQ(lines(w.lReal), (QStringList{"(без имени)", "Буфет"}));
     EXPECT_EQ(w.Selected_Line(), -1);
-    dlg::testing::clear();
-    shell::closeAllWindows();
-    DB_Reset();
+    closeAndForget();
   }
 }
 
@@ -263,9 +263,7 @@ TEST_F(RealWindow, ARefusedWriteIsReportedAndTheListStaysAsTheTable) {
     QTest::mouseClick(w.cAdd, Qt::LeftButton);
     EXPECT_EQ(lines(w.lReal).back(), "Ещё одна");
     EXPECT_EQ(rows(dir).back(), "13:Ещё одна");
-    dlg::testing::clear();
-    shell::closeAllWindows();
-    DB_Reset();
+    closeAndForget();
   }
 }
 

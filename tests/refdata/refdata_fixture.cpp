@@ -8,23 +8,12 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTest>
 
 namespace refdata_test {
-
-void typeText(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
 
 std::map<QString, QString> storedSettings() {
   std::map<QString, QString> values;

@@ -16,8 +16,6 @@ class QWidget;
 
 namespace refdata_test {
 
-// Types text key by key (QTest's own typing knows Latin letters only).
-void typeText(QWidget* target, const QString& text);
 // Every key of the settings store with its value ("Calc/GlobalNac" -> "3").
 std::map<QString, QString> storedSettings();
 // The keys whose values differ between two snapshots, with the new value ("" when removed).
