@@ -66,6 +66,11 @@ frmFeat::frmFeat() {
   guarded("Form_Load", [this] { Form_Load(); });
 }
 
+frmFeat::~frmFeat() {
+  // The children lose the focus while this window goes: no validation may run on them then.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void frmFeat::createControls() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 8, 8, 8);

@@ -17,6 +17,7 @@ class QToolButton;
 class frmFeat : public QWidget {
  public:
   frmFeat();
+  ~frmFeat() override;
 
   QCheckBox* chkBrutto = nullptr;
   QGroupBox* fraCalc = nullptr;
