@@ -2,31 +2,26 @@
 
 #include "core/config/config.h"
 #include "core/db/db.h"
+#include "core/db/sale_points.h"
 #include "core/util/dialogs.h"
 
 #include <QComboBox>
 
 void Load_Real_List(QComboBox* list, QWidget* /*window*/) {
   if (!list) return;
-  DB_Select(Conn_Calc);
-  const bool ok = DB_Query("SELECT * FROM " + DB_Ident(Real_Table) + " ORDER BY rowid");
+  const auto points = Load_Real_Points();
   list->clear();
-  if (!ok) return;  // the layer has reported why
-  const int32_t count = DB_Count();
-  if (count <= 0) {
+  if (!points) return;  // the layer has reported why
+  if (points->empty()) {
     dlg::message(QStringLiteral("Нет точек реализации\rПеред работой необходимо их добавить"),
                  dlg::Buttons::Ok, dlg::Icon::Critical, QStringLiteral("Точки реализации"));
     return;
   }
-  DB_MoveFirst();
-  for (int32_t i = 1; i <= count; ++i) {
-    const Variant name = DB_Field("l1");
-    const Variant id = DB_Field("ID");
-    list->addItem(name.toText());
-    if (!id.isBlank()) list->setItemData(list->count() - 1, id.toInt32(), kSalePointIdRole);
-    DB_MoveNext();
+  for (const Real_Point& p : *points) {
+    list->addItem(p.l1.toText());
+    list->setItemData(list->count() - 1, p.ID, kSalePointIdRole);
   }
-  if (list->count() > 0) list->setCurrentIndex(0);
+  list->setCurrentIndex(0);
 }
 
 int32_t GetIDRealByIndex(const QComboBox* list, int32_t position) {

@@ -9,8 +9,11 @@
 
 class mdiMain;
 
-// The program's build number, shown by the about box after "Сборка ".
+// The program's build number, shown by the about box after "Сборка ", and its version.
 constexpr int32_t kBuildNumber = 1001;
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionRevision = 0;
 
 extern int32_t Build_Number;
 extern bool Show_Products_On_Click;

@@ -15,6 +15,7 @@
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,7 @@ QTreeWidgetItem* findText(QTreeWidget* tree, const QString& start) {
   return nullptr;
 }
 
-// Types text key by key (QTest's own typing knows Latin letters only).
-void typeText(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
+using testing_env::typeText;
 
 void click(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton) {
   ASSERT_NE(node, nullptr);

@@ -1,0 +1,104 @@
+#include "core/ui/child_window.h"
+
+#include "core/util/helpers.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace {
+
+constexpr Qt::WindowFlags kFixedHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                        Qt::WindowCloseButtonHint;
+
+// Gives the frame its design size: a child window's frame as soon as the window is put into it
+// (before the area sizes it itself), a window of its own at its first show. A fixed frame is
+// sized at the first show, when its contents are laid out, and never smaller than they need.
+class Design_Sizer : public QObject {
+ public:
+  Design_Sizer(QWidget* window, QSize size, ui::Frame frame)
+      : QObject(window), window_(window), size_(size), frame_(frame) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || done_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ParentChange) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+        if (frame_ == ui::Frame::Fixed) {
+          // Changing the flags of a shown window would hide it; this frame is not shown yet.
+          if (!sub->isVisible()) sub->setWindowFlags((sub->windowFlags() & Qt::WindowType_Mask) | kFixedHints);
+        } else {
+          sub->resize(size_);  // before the area gives the frame a size of its own
+        }
+      }
+    } else if (event->type() == QEvent::Show) {
+      QWidget* target = window_;
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) target = sub;
+      done_ = true;
+      if (frame_ == ui::Frame::Fixed)
+        target->setFixedSize(size_.expandedTo(target->sizeHint()));
+      else
+        target->resize(size_);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* window_;
+  QSize size_;
+  ui::Frame frame_;
+  bool done_ = false;
+};
+
+// Connects to the MDI area once the window is inside its frame; on its own it watches its own
+// activation.
+class Activation_Watch : public QObject {
+ public:
+  Activation_Watch(QWidget* window, std::function<void()> onActivate)
+      : QObject(window), window_(window), onActivate_(std::move(onActivate)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_) {
+      if (event->type() == QEvent::ParentChange && !connected_) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget());
+        if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) {
+          connected_ = true;
+          connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            if (active == sub) onActivate_();
+          });
+        }
+      } else if (event->type() == QEvent::WindowActivate && window_->isWindow()) {
+        onActivate_();
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> onActivate_;
+  bool connected_ = false;
+};
+
+}  // namespace
+
+namespace ui {
+
+void Design_Size(QWidget* window, int widthTwips, int heightTwips, Frame frame) {
+  if (!window) return;
+  if (frame == Frame::Fixed && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool))
+    window->setWindowFlags((window->windowFlags() & Qt::WindowType_Mask) | kFixedHints);
+  new Design_Sizer(window, QSize(Twips_To_Px(widthTwips), Twips_To_Px(heightTwips)), frame);
+}
+
+void On_Activate(QWidget* window, std::function<void()> onActivate) {
+  if (window && onActivate) new Activation_Watch(window, std::move(onActivate));
+}
+
+}  // namespace ui

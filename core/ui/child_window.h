@@ -1,0 +1,17 @@
+#pragma once
+// What a window needs of its frame besides a kept placement: the size it opens with, and a call
+// at each activation. Both work for a child window inside the MDI area and for a window of its
+// own; call them from the window's constructor, before it is shown or put into the MDI area.
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+enum class Frame { Sizable, Fixed };
+// The design size in twips, given to the window's frame before it is first shown. A fixed
+// window also loses its minimise and maximise buttons and cannot be resized.
+void Design_Size(QWidget* window, int widthTwips, int heightTwips, Frame frame = Frame::Sizable);
+// Runs onActivate every time the window becomes the active child window (or, on its own, the
+// active window), the first time right after it is shown.
+void On_Activate(QWidget* window, std::function<void()> onActivate);
+}  // namespace ui
