@@ -13,6 +13,7 @@ struct State {
   QPointer<QMdiArea> mdi;
   std::function<void(const QString&)> statusSink;
   std::map<int, QIcon> images;
+  QList<QIcon> mainImages;
   std::function<void(const QString&)> opener;
 };
 State& state() {
@@ -40,6 +41,9 @@ QIcon treeImage(int number) {
   const auto it = state().images.find(number);
   return it == state().images.end() ? QIcon() : it->second;
 }
+
+void setMainImages(const QList<QIcon>& images) { state().mainImages = images; }
+const QList<QIcon>& mainImages() { return state().mainImages; }
 
 void setWindowOpener(std::function<void(const QString&)> opener) { state().opener = std::move(opener); }
 void openWindow(const QString& formName) {
