@@ -61,6 +61,8 @@ cboProd::cboProd(QWidget* owner, std::function<void(int32_t)> onPick)
   list->setToolTip(QStringLiteral("Список продуктов, имеющихся в системе"));
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setUniformItemSizes(true);
+  // One more line in the small list; a long name is found by typing, not by scrolling sideways.
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   lblBuff = new QLabel(this);
   lblBuff->setObjectName(QStringLiteral("lblBuff"));

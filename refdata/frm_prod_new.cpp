@@ -188,7 +188,7 @@ void frmProdNew::resizeEvent(QResizeEvent* event) {
 }
 
 void frmProdNew::Form_Resize() {
-  Twips_Layout tw({txtFN, txtSN, lblSN, sgrPrice, sgrMeh, lblMeh, chkSez, lblNac, sgrNac});
+  Twips_Layout tw({lblFN, txtFN, txtSN, lblSN, sgrPrice, sgrMeh, lblMeh, chkSez, lblNac, sgrNac});
   const double W = Px_To_Twips(width()) + kFrameWidth;
   const double H = Px_To_Twips(height()) + kFrameHeight;
   auto& fn = tw[txtFN];
@@ -206,6 +206,9 @@ void frmProdNew::Form_Resize() {
     sn.width = fn.width;
     sn.left = fn.width + fn.left + 120;
     tw[lblSN].left = sn.left;
+    // A label is as wide as its box, so a long caption is cut rather than run into the next one.
+    tw[lblFN].width = fn.width;
+    tw[lblSN].width = sn.width;
     const double priceWidth = (W - 360) / 3 * 2;  // 2
     if (priceWidth < 0) return false;
     price.width = priceWidth;
@@ -221,6 +224,8 @@ void frmProdNew::Form_Resize() {
     meh.width = mehWidth;
     tw[lblMeh].left = meh.left;
     tw[chkSez].left = meh.left;
+    tw[lblMeh].width = meh.width;
+    tw[chkSez].width = meh.width;
     nacLabel.left = price.left;  // 4
     nac.left = nacLabel.left;
     nac.height = price.height;
@@ -246,8 +251,11 @@ void frmProdNew::Show_Act_Prod() {
     txtSN->clear();
     return;
   }
+  // Long names are shown from their beginning.
   txtFN->setText(DB_Field(QStringLiteral("Имя2")).toText());
+  txtFN->setCursorPosition(0);
   txtSN->setText(DB_Field(QStringLiteral("Имя")).toText());
+  txtSN->setCursorPosition(0);
   chkSez->setChecked(flagSet(DB_Field(QStringLiteral("l72"))));
   lblCodeActProd->setText(QString::number(DB_Field(QStringLiteral("Код")).toInt32()));
   shown_ = true;

@@ -507,7 +507,7 @@ TEST_F(ProdWindow, WritesLandOnTheProductShownWhoeverMovedTheSharedCursor) {
   DB_Select(QString::fromLatin1(Conn_Prod));
   ASSERT_TRUE(DB_Query(QStringLiteral("SELECT * FROM dt010")));
   DB_MoveLast();
-  QTest::mouseClick(w.chkSez, Qt::LeftButton);
+  QTest::mouseClick(w.chkSez, Qt::LeftButton, {}, QPoint(8, w.chkSez->height() / 2));
   EXPECT_TRUE(w.chkSez->isChecked());
   EXPECT_EQ(prodRows(QStringLiteral("SELECT \"Код\", \"Имя2\", l72 FROM dt010 WHERE \"Код\" IN (15, 20, 31)")),
             (QList<QStringList>{{"15", "Картофель", "1"}, {"20", "Капуста ранняя", "1"}, {"31", "Кефир 2,5%", "0"}}));
