@@ -2,6 +2,7 @@
 
 #include "menu/export_card.h"
 #include "menu/export_menu.h"
+#include "menu/price_correct.h"
 
 #include <QDateEdit>
 
@@ -14,4 +15,6 @@ void frmMenu::Install_Commands() {
   Set_Command(QStringLiteral("Preview_Select_Menu"), [this] { ::Preview_Select_Menu(model(), trvMenu, dtpDate->date()); });
   // The popup's dispatcher runs Button() after the whole-menu export.
   Set_Command(QStringLiteral("Preview_All_Menu"), [this] { ::Preview_All_Menu(model(), trvMenu, dtpDate->date()); });
+  Set_Command(QStringLiteral("Price_Prod_Correct"), [this] { ::Price_Prod_Correct(*this); });
+  Set_Command(QStringLiteral("CorPrice"), [this] { ::CorPrice(*this); });
 }

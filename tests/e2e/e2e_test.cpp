@@ -9,6 +9,7 @@
 #include "core/shell/start_up.h"
 #include "core/shell/window_registry.h"
 #include "core/util/dialogs.h"
+#include "core/util/numtext.h"
 #include "core/util/popup.h"
 #include "core/workbook/workbook.h"
 #include "menu/add_dish.h"
@@ -596,6 +597,59 @@ TEST_F(EndToEnd, F2OpensTheProductWindowOnTheFirstProduct) {
   EXPECT_EQ(shell::openInstance(QStringLiteral("frmProdNew")), w);
   EXPECT_EQ(w->txtFN->text(), "Макаронные изделия высшего сорта");
   EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+// A cost accountant corrects the beef's price for the buffet and then rounds the goulash's sale
+// price, both with Enter on the menu tree: the buffet's markup rule is rewritten, every figure of
+// the dish follows, and the menu is written at the new price.
+TEST_F(EndToEnd, PriceCorrectionsFromTheMenuTreeReachTheMenu) {
+  window = startAndOpenMenu();
+  ASSERT_NE(window, nullptr);
+  auto* cboReal = control<QComboBox>("cboReal");
+  QTest::keyClick(cboReal, Qt::Key_Down);
+  ASSERT_EQ(cboReal->currentText(), "Буфет административного здания");  // sale point 2
+  control<QDateEdit>("dtpDate")->setDate(QDate(2026, 3, 20));
+  addDish(kMain, QStringLiteral("Гуляш из говядины"), QStringLiteral("200"));
+  const expected::Dish goulash =
+      expected::dish(dataDir, QStringLiteral("bl_osn"), QStringLiteral("Гуляш из говядины"), QStringLiteral("200"), 2, kMarch);
+  ASSERT_EQ(goulash.lines[0].code, 9);  // beef: 620 per kg from its supplier, 15 % at the buffet
+
+  const QString db = dataDir + QStringLiteral("/DB/db101.mdb");
+  const QString rule = QStringLiteral("SELECT Nac, Date, EdI, Price, ID_Sel FROM dt102 WHERE KodProd = 9 AND ID_Real = 2");
+  ASSERT_EQ(db_fixture::queryRows(db, rule), (QList<QStringList>{{"15.0", "01.12.2026", "2", "", ""}}));
+
+  auto* trvMenu = control<QTreeWidget>("trvMenu");
+  selectMenuNode(QStringLiteral("pro00010001"));
+  dlg::testing::queueInput(QStringLiteral("750"));
+  QTest::keyClick(trvMenu, Qt::Key_Return);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, "Введите новую цену за кг");
+  expectClose(*rus::toDouble(dlg::testing::shown()[0].defaultText), 620 * 1.15, "offered price per kg");
+
+  const auto rows = db_fixture::queryRows(db, rule);
+  ASSERT_EQ(rows.size(), 1);
+  expectClose(rows[0][0].toDouble(), 750.0 / 620 * 100 - 100, "buffet markup over the supplier's price");
+  EXPECT_EQ(rows[0].mid(1), (QStringList{rus::dateText(QDate::currentDate()), "2", "", ""}));
+  EXPECT_EQ(db_fixture::queryRows(db, QStringLiteral("SELECT Price FROM dt102 WHERE KodProd = 9 AND ID_Sel > 0")),
+            (QList<QStringList>{{"620.0"}}));
+  expected::Dish corrected = goulash;
+  corrected.lines[0].cost = goulash.lines[0].brutto * 750 * 0.001;
+  expectDishNode(QStringLiteral("blu00010001"), corrected, corrected.portionCost(), QStringLiteral("200"));
+  EXPECT_EQ(Node_Key(trvMenu->currentItem()), "pro00010001");
+
+  dlg::testing::clear();
+  selectMenuNode(QStringLiteral("blu00010001"));
+  dlg::testing::queueInput(QStringLiteral("250"));
+  QTest::keyClick(trvMenu, Qt::Key_Return);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].defaultText, expected::shown(corrected.portionCost(), 2));
+  EXPECT_TRUE(trvMenu->currentItem()->text(0).startsWith(QStringLiteral("Гуляш из говядины [250,00] [200]")));
+
+  const QStringList menu = exportFrom(QStringLiteral("mmn0001"), QStringLiteral("&Экспорт меню"));
+  ASSERT_EQ(menu.size(), 1);
+  const QJsonObject cells = readWithOpenpyxl(menu[0]);
+  EXPECT_EQ(pyCell(cells, QStringLiteral("B11")).value(QStringLiteral("v")).toString(), "Гуляш из говядины");
+  EXPECT_EQ(pyCell(cells, QStringLiteral("J11")).value(QStringLiteral("v")).toString(), "250,00");
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "core/ui/sgr.h"
+
+#include "core/config/settings_store.h"
+#include "core/ui/grid.h"
+#include "core/util/error.h"
+#include "core/util/numtext.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The store opened on a section.
+std::unique_ptr<QSettings> openSection(const QString& section) {
+  auto s = settings::open();
+  s->beginGroup(settings::groupOf(section));
+  return s;
+}
+
+QString formName(const Grid& grid) {
+  const QWidget* form = Grid_Form(grid);
+  return form ? form->objectName() : QString();
+}
+
+std::optional<QString> stored(const QSettings& s, const QString& key) {
+  const QVariant v = s.value(key);
+  if (!v.isValid()) return std::nullopt;
+  return v.toString();
+}
+
+// A whole number (halves to the even neighbour); absent when missing or not a number.
+std::optional<int32_t> wholeNumber(const QSettings& s, const QString& key) {
+  const auto text = stored(s, key);
+  if (!text) return std::nullopt;
+  const auto number = rus::toDouble(text->trimmed(), true);
+  if (!number) return std::nullopt;
+  try {
+    return rus::toInt32(*number);
+  } catch (const VtError&) {
+    return std::nullopt;
+  }
+}
+
+bool truth(const QSettings& s, const QString& key, bool defaultValue) {
+  const auto text = stored(s, key);
+  if (!text) return defaultValue;
+  return settings::truthValue(*text).value_or(defaultValue);
+}
+
+QString at(const Grid& grid, const QString& rest) { return grid.objectName() + QLatin1Char('@') + rest; }
+
+}  // namespace
+
+QWidget* Grid_Form(const QWidget& widget) {
+  for (QWidget* w = widget.parentWidget(); w; w = w->parentWidget()) {
+    if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w;
+  }
+  return nullptr;
+}
+
+void SGR_Add_Column(Grid& grid, const QString& key, const QString& header, int32_t width, int32_t icon,
+                    int32_t alignment, bool visible, bool fixedWidth, const QString& format, const QString& tag) {
+  const auto s = openSection(formName(grid));
+  Grid_Column c;
+  c.key = key;
+  c.header = stored(*s, key + QStringLiteral("_Text")).value_or(header);
+  c.alignment = wholeNumber(*s, grid.objectName() + QStringLiteral("_Aling")).value_or(alignment);
+  c.icon = wholeNumber(*s, key + QStringLiteral("_IconIndex")).value_or(icon);
+  c.width = wholeNumber(*s, at(grid, key + QStringLiteral("@Width"))).value_or(width);
+  c.visible = truth(*s, key + QStringLiteral("_Visible"), visible);
+  c.fixedWidth = truth(*s, key + QStringLiteral("_FixWight"), fixedWidth);
+  c.format = format;
+  c.tag = tag;
+  grid.AddColumn(c);
+}
+
+void SGR_Save_Width(Grid& grid, const QString& section, const QString& key, int32_t width) {
+  openSection(section)->setValue(at(grid, key + QStringLiteral("@Width")), QString::number(width));
+}
+
+void SGR_Save_Order(Grid& grid) {
+  if (grid.Columns() == 0) return;
+  const auto s = openSection(formName(grid));
+  for (int i = 1; i <= grid.Columns(); ++i)
+    s->setValue(at(grid, grid.ColumnKey(i) + QStringLiteral("@Order")), QString::number(grid.ColumnOrder(i)));
+}
+
+void SGR_Load_Order(Grid& grid) {
+  const int n = grid.Columns();
+  if (n == 0) return;
+  std::vector<std::pair<int32_t, int>> wanted;  // (stored position, column)
+  {
+    const auto s = openSection(formName(grid));
+    for (int i = 1; i <= n; ++i)
+      wanted.emplace_back(wholeNumber(*s, at(grid, grid.ColumnKey(i) + QStringLiteral("@Order"))).value_or(i), i);
+  }
+  // Placing the columns from the first position on reaches the stored order exactly; equal or
+  // missing positions keep the order of adding.
+  std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int p = 0; p < n; ++p) grid.SetColumnOrder(wanted[p].second, p + 1);
+}
+
+void SGR_Sort(Grid* grid, int32_t& column) {
+  if (!grid) grid = qobject_cast<Grid*>(QApplication::focusWidget());
+  if (!grid) return;
+  if (grid->Tag().isEmpty() && column == 0) column = 1;
+  if (column == 0) {
+    if (const auto fromTag = rus::toDouble(grid->Tag().trimmed())) {
+      try {
+        column = rus::toInt32(*fromTag);
+      } catch (const VtError&) {
+      }
+    }
+  }
+  grid->SetRedraw(false);
+  grid->SetTag(QString::number(column));
+  openSection(formName(*grid))->setValue(grid->objectName() + QStringLiteral("@SortCol"), grid->Tag());
+  grid->Sort(column, true);  // a column the grid does not have sorts nothing
+  grid->SetRedraw(true);
+}
+
+void Save_Col_Order(Grid& grid) {
+  if (grid.Columns() < 2) return;
+  const QWidget* form = Grid_Form(grid);
+  const auto s = openSection(form ? form->windowTitle() : QString());
+  for (int i = 1; i <= grid.Columns(); ++i)
+    s->setValue(grid.objectName() + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
+                QString::number(grid.ColumnOrder(i)));
+}
