@@ -8,6 +8,7 @@
 #include "core/util/numtext.h"
 #include "core/util/popup.h"
 #include "core/ui/handler.h"
+#include "core/ui/popup_style.h"
 #include "core/ui/twips_layout.h"
 #include "core/ui/window_placement.h"
 #include "menu/add_dish.h"
@@ -328,15 +329,7 @@ void frmMenu::Load_Menu_Menu() {
   p.AddItem(QStringLiteral("Исправление цены продукта"), QString(), 0, false,
             QStringLiteral("Price_Prod_Correct"));                                              // 18
 
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(kCaption));
-  const auto xp = settings::truthValue(s->value(QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")).toString());
-  if (!xp) return;
-  p.SetOfficeXP(*xp);
-  const auto gradient =
-      settings::truthValue(s->value(QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False")).toString());
-  if (!gradient) return;
-  p.SetGradientHighlight(*gradient);
+  Popup_Load_Style(p, kCaption);
 }
 
 void frmMenu::Refresh_Command_States() {

@@ -1,10 +1,12 @@
 #include "refdata/frm_prod_new.h"
 
-#include "core/config/settings_store.h"
 #include "core/db/db.h"
+#include "core/ui/grid.h"
 #include "core/ui/handler.h"
+#include "core/ui/popup_style.h"
 #include "core/ui/twips_layout.h"
 #include "core/ui/window_placement.h"
+#include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/util/helpers.h"
 #include "core/util/popup.h"
@@ -14,9 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,14 +104,11 @@ void frmProdNew::createControls() {
     return l;
   };
   auto area = [this](const char* name, const char* tip, int twLeft, int twTop) {
-    // The grid of this area is laid in by its own work; the area already takes its place.
-    auto* f = new QFrame(this);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setFocusPolicy(Qt::StrongFocus);
-    if (tip) f->setToolTip(QString::fromUtf8(tip));
-    f->setGeometry(Twips_To_Px(twLeft), Twips_To_Px(twTop), Twips_To_Px(3000), Twips_To_Px(1200));
-    return f;
+    auto* g = new Grid(this);
+    g->setObjectName(QLatin1String(name));
+    if (tip) g->setToolTip(QString::fromUtf8(tip));
+    g->setGeometry(Twips_To_Px(twLeft), Twips_To_Px(twTop), Twips_To_Px(3000), Twips_To_Px(1200));
+    return g;
   };
   auto nameBox = [this](const char* name, int twTop) {
     auto* t = new QLineEdit(this);
@@ -426,17 +423,12 @@ void frmProdNew::Names_Changed() {
 void frmProdNew::Load_Menu_Form() {
   cPMe_ = std::make_unique<Popup>(sgrNac);
   Popup& p = *cPMe_;
+  p.SetImageList([](int number) { return app_state::mainImage(number); });
   p.Clear();
   for (const char* caption : {"&Список", "В &начало", "&Предыдущий", "С&ледующий", "В &конец", "-", "&Добавить...",
                               "&Удалить", "-", "&Запомнить"})
     p.AddItem(QString::fromUtf8(caption));
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(kCaption));
-  if (const auto xp = settings::truthValue(s->value(QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")).toString()))
-    p.SetOfficeXP(*xp);
-  if (const auto gradient = settings::truthValue(
-          s->value(QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False")).toString()))
-    p.SetGradientHighlight(*gradient);
+  Popup_Load_Style(p, kCaption);
   p.OnClick([this](int index) { guarded(QStringLiteral("cPMe_Click"), [&] { cPMe_Click(index); }); });
 }
 
@@ -456,7 +448,7 @@ void frmProdNew::cPMe_Click(int index) {
   }
 }
 
-void frmProdNew::Show_Card_Popup() { cPMe_->ShowPopupMenu(sgrNac->mapFromGlobal(QCursor::pos())); }
+void frmProdNew::Show_Card_Popup() { cPMe_->ShowAtCursor(); }
 
 void frmProdNew::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);

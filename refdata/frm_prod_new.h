@@ -1,6 +1,6 @@
 #pragma once
 // The product base window: one product at a time (its full and short names and its seasonal
-// flag) with the areas of its supplier prices, markup rules per sale point and processing losses;
+// flag) with the grids of its supplier prices, markup rules per sale point and processing losses;
 // navigation, the picker, adding, storing and deleting products, and the card popup.
 // The window keeps its own ordered list of product codes and its own position in it: the record
 // set of connection "2" is shared, so every read and write finds the product by its code.
@@ -12,7 +12,7 @@
 
 class Popup;
 class QCheckBox;
-class QFrame;
+class Grid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,12 +56,12 @@ class frmProdNew : public QWidget {
   QLabel* lblSN = nullptr;
   QLineEdit* txtSN = nullptr;
   QLabel* lblPrice = nullptr;
-  QFrame* sgrPrice = nullptr;
+  Grid* sgrPrice = nullptr;
   QLabel* lblNac = nullptr;
-  QFrame* sgrNac = nullptr;
+  Grid* sgrNac = nullptr;
   QCheckBox* chkSez = nullptr;
   QLabel* lblMeh = nullptr;
-  QFrame* sgrMeh = nullptr;
+  Grid* sgrMeh = nullptr;
   QLabel* lblCodeActProd = nullptr;
 
  protected:

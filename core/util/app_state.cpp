@@ -44,6 +44,10 @@ QIcon treeImage(int number) {
 
 void setMainImages(const QList<QIcon>& images) { state().mainImages = images; }
 const QList<QIcon>& mainImages() { return state().mainImages; }
+QIcon mainImage(int number) {
+  const auto& images = state().mainImages;
+  return number >= 1 && number <= images.size() ? images[number - 1] : QIcon();
+}
 
 void setWindowOpener(std::function<void(const QString&)> opener) { state().opener = std::move(opener); }
 void openWindow(const QString& formName) {

@@ -27,6 +27,7 @@ QIcon treeImage(int number);  // a null icon when unset
 // popup; empty until the main window exists.
 void setMainImages(const QList<QIcon>& images);
 const QList<QIcon>& mainImages();
+QIcon mainImage(int number);  // by its 1-based picture number; a null icon when there is none
 
 // Showing a child window by its form name: the shell registers how, windows call it.
 void setWindowOpener(std::function<void(const QString& formName)> opener);

@@ -5,6 +5,7 @@
 #include "core/config/settings_store.h"
 #include "core/db/db.h"
 #include "core/model/menu_model.h"
+#include "core/ui/grid.h"
 #include "core/util/dialogs.h"
 #include "core/util/helpers.h"
 #include "core/util/popup.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
