@@ -17,36 +17,36 @@ void selectProd() { DB_Select(QString::fromLatin1(Conn_Prod)); }
 
 }  // namespace
 
-std::vector<int32_t> Prod_Codes() {
-  std::vector<int32_t> codes;
+namespace {
+// Runs fn for each record of the columns listed, in record order; nothing when the query fails
+// (the layer has reported it).
+template <typename Fn>
+void forEachProduct(const QString& columns, Fn&& fn) {
   selectProd();
-  if (!DB_Query(QStringLiteral("SELECT ") + kCode + QStringLiteral(" FROM ") + table() +
+  if (!DB_Query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table() +
                 QStringLiteral(" ORDER BY rowid")))
-    return codes;
+    return;
   const int32_t count = DB_Count();
-  codes.reserve(static_cast<std::size_t>(std::max(count, 0)));
   DB_MoveFirst();
   for (int32_t i = 0; i < count; ++i) {
-    codes.push_back(DB_Field_At(0).toInt32());
+    fn();
     DB_MoveNext();
   }
+}
+}  // namespace
+
+std::vector<int32_t> Prod_Codes() {
+  std::vector<int32_t> codes;
+  forEachProduct(kCode, [&] { codes.push_back(DB_Field_At(0).toInt32()); });
   return codes;
 }
 
 std::vector<Prod_Line> Prod_List() {
   std::vector<Prod_Line> lines;
-  selectProd();
-  if (!DB_Query(QStringLiteral("SELECT ") + kCode + QStringLiteral(", \"Имя2\" FROM ") + table() +
-                QStringLiteral(" ORDER BY rowid")))
-    return lines;
-  const int32_t count = DB_Count();
-  lines.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  DB_MoveFirst();
-  for (int32_t i = 0; i < count; ++i) {
+  forEachProduct(kCode + QStringLiteral(", \"Имя2\""), [&] {
     const Variant name = DB_Field_At(1);
     lines.push_back({DB_Field_At(0).toInt32(), name.isNull() ? QStringLiteral("[без имени]") : name.toText()});
-    DB_MoveNext();
-  }
+  });
   return lines;
 }
 
