@@ -206,7 +206,8 @@ class SeasonalLookup {
 };
 
 
-void priceLines(colBludo& lines, const std::vector<int32_t>& codes, int32_t salePoint) {
+// A code of 0 comes back from the pricing as 1, and the seasonal lookup then uses that code too.
+void priceLines(colBludo& lines, std::vector<int32_t>& codes, int32_t salePoint) {
   DB_Select(Conn_Calc);
   int32_t j = 0;
   for (const auto& item : lines) {

@@ -8,6 +8,8 @@
 #include "core/util/numtext.h"
 #include "core/util/popup.h"
 #include "core/ui/handler.h"
+#include "core/ui/popup_style.h"
+#include "core/ui/twips_layout.h"
 #include "core/ui/window_placement.h"
 #include "menu/add_dish.h"
 #include "menu/node_keys.h"
@@ -37,10 +39,6 @@ template <typename Fn>
 void guarded(const QString& procedure, Fn&& fn) {
   ui::guarded(kModule, procedure, std::forward<Fn>(fn));
 }
-
-struct TwRect {
-  double left = 0, top = 0, width = 0, height = 0;
-};
 
 }  // namespace
 
@@ -250,14 +248,8 @@ void frmMenu::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMenu::Form_Resize() {
-  std::map<QWidget*, TwRect> tw;
-  const QList<QWidget*> controls{lblDate, dtpDate, lblReal, cboReal, cmdReadMenu, cboMenu, lblBl,  trvBl,
-                                 cmdAdd,  cmdDel,  lblMenu, trvMenu, LblBuff,     lblOut,  txtOut};
-  for (QWidget* w : controls) {
-    const QRect g = w->geometry();
-    tw[w] = TwRect{double(Px_To_Twips(g.x())), double(Px_To_Twips(g.y())), double(Px_To_Twips(g.width())),
-                   double(Px_To_Twips(g.height()))};
-  }
+  Twips_Layout tw({lblDate, dtpDate, lblReal, cboReal, cmdReadMenu, cboMenu, lblBl, trvBl, cmdAdd, cmdDel, lblMenu,
+                   trvMenu, LblBuff, lblOut, txtOut});
   // Auto-size labels take the size of their text.
   for (QLabel* l : {lblDate, lblReal, lblOut}) {
     const QSize hint = l->sizeHint();
@@ -306,10 +298,7 @@ void frmMenu::Form_Resize() {
   add.left = tBl.left + tBl.width + 50; del.left = add.left;        // 18
   add.top = tBl.top + 300; del.top = add.top + add.height + 50;     // 19
 
-  for (QWidget* w : controls) {
-    const TwRect& r = tw[w];
-    w->setGeometry(Twips_To_Px(r.left), Twips_To_Px(r.top), Twips_To_Px(r.width), Twips_To_Px(r.height));
-  }
+  tw.apply();
   placement_->Save();  // 20: nothing while Form_Loading is set
 }
 
@@ -340,15 +329,7 @@ void frmMenu::Load_Menu_Menu() {
   p.AddItem(QStringLiteral("Исправление цены продукта"), QString(), 0, false,
             QStringLiteral("Price_Prod_Correct"));                                              // 18
 
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(kCaption));
-  const auto xp = settings::truthValue(s->value(QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")).toString());
-  if (!xp) return;
-  p.SetOfficeXP(*xp);
-  const auto gradient =
-      settings::truthValue(s->value(QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False")).toString());
-  if (!gradient) return;
-  p.SetGradientHighlight(*gradient);
+  Popup_Load_Style(p, kCaption);
 }
 
 void frmMenu::Refresh_Command_States() {

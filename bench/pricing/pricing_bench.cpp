@@ -43,7 +43,10 @@ void BM_Get_Price_Prod(benchmark::State& state) {
   Bases bases(products);
   std::mt19937 random(42);
   std::uniform_int_distribution<int> pick(1, products);
-  for (auto _ : state) benchmark::DoNotOptimize(Get_Price_Prod(0, pick(random), true, 1, true));
+  for (auto _ : state) {
+    int32_t kod = pick(random);
+    benchmark::DoNotOptimize(Get_Price_Prod(0, kod, true, 1, true));
+  }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Get_Price_Prod)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);

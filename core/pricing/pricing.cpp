@@ -87,7 +87,7 @@ double Koef_EdI(int32_t ID) {
   return *koef;
 }
 
-double Get_Price_Prod(int32_t ID_Sel, int32_t KodProd, bool withNac, int32_t ID_Real, bool perUnit) {
+double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit) {
   if (KodProd == 0) KodProd = 1;
   double p = 0;
   double c = 1;

@@ -2,9 +2,11 @@
 
 #include "core/util/app_state.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
 
 namespace {
 
@@ -97,6 +99,18 @@ QIcon treePicture(int number) {
 
 void installTreePictures() {
   for (int number : {22, 23, 24, 27, 28}) app_state::setTreeImage(number, treePicture(number));
+}
+
+void installMainPictures() {
+  // The card popup's items show no pictures; the list is the style's own standard icons.
+  QStyle* style = QApplication::style();
+  QList<QIcon> images;
+  for (QStyle::StandardPixmap which :
+       {QStyle::SP_FileDialogListView, QStyle::SP_MediaSkipBackward, QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight,
+        QStyle::SP_MediaSkipForward, QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
+        QStyle::SP_DialogSaveButton})
+    images << style->standardIcon(which);
+  app_state::setMainImages(images);
 }
 
 QIcon appIcon() {  // a pot with a price tag

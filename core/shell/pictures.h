@@ -8,6 +8,9 @@ namespace shell {
 QIcon treePicture(int number);
 // Hands every tree picture to app_state::setTreeImage.
 void installTreePictures();
+// The main window's second picture list, hands it to app_state::setMainImages: one picture per
+// command of the product card (list, first, previous, next, last, add, delete, store).
+void installMainPictures();
 // The main window's icon.
 QIcon appIcon();
 }  // namespace shell

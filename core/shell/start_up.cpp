@@ -180,6 +180,7 @@ Start_Result Main() {
       });
       app_state::setWindowOpener([](const QString& formName) { shell::showWindow(formName); });
       shell::installTreePictures();
+      shell::installMainPictures();
       QApplication::setWindowIcon(window->windowIcon());
     });
     // 15.-16.

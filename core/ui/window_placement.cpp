@@ -43,13 +43,15 @@ void Window_Placement::Apply() {
   const double width = twipsValue(*s, QStringLiteral("Width"), 5655);
   const double top = twipsValue(*s, QStringLiteral("Top"), 0);
   const double left = twipsValue(*s, QStringLiteral("Left"), 0);
-  const bool maximised = options_.readsState &&
-                         s->value(QStringLiteral("WindowState"), QStringLiteral("0")).toString() != QLatin1String("0");
+  const QString state = s->value(QStringLiteral("WindowState"), QStringLiteral("0")).toString();
+  const bool maximised = options_.readsState && state != QLatin1String("0");
   s->endGroup();
   // A maximised window still gets its normal size first, so that "restore" has one to go back to.
   target->setGeometry(Twips_To_Px(left), Twips_To_Px(top), std::max(0, Twips_To_Px(width)),
                       std::max(0, Twips_To_Px(height)));
   normal_ = target->geometry();
+  storedNormal_ = normal_;
+  storedState_ = state.toInt();
   if (maximised) target->showMaximized();
   frame_ = target;
   // A minimised MDI child hides the content, which then gets no resize of its own: watch the frame.
@@ -65,6 +67,14 @@ void Window_Placement::remember() {
 void Window_Placement::Save() {
   if (!frame_ || Form_Loading) return;
   remember();
+  int state = 0;
+  if (frame_->windowState() & Qt::WindowMinimized)
+    state = 1;
+  else if (frame_->windowState() & Qt::WindowMaximized)
+    state = 2;
+  if (normal_ == storedNormal_ && (!options_.writesState || state == storedState_)) return;
+  storedNormal_ = normal_;
+  storedState_ = state;
   auto s = settings::open();
   s->beginGroup(settings::groupOf(section_));
   if (normal_.isValid()) {
@@ -73,14 +83,7 @@ void Window_Placement::Save() {
     s->setValue(QStringLiteral("Top"), QString::number(Px_To_Twips(normal_.y())));
     s->setValue(QStringLiteral("Left"), QString::number(Px_To_Twips(normal_.x())));
   }
-  if (options_.writesState) {
-    int state = 0;
-    if (frame_->windowState() & Qt::WindowMinimized)
-      state = 1;
-    else if (frame_->windowState() & Qt::WindowMaximized)
-      state = 2;
-    s->setValue(QStringLiteral("WindowState"), QString::number(state));
-  }
+  if (options_.writesState) s->setValue(QStringLiteral("WindowState"), QString::number(state));
   s->endGroup();
 }
 

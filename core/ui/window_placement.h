@@ -3,7 +3,8 @@
 // "Width", "Top", "Left" in twips (defaults 4755, 5655, 0, 0) and, for some windows,
 // "WindowState" (0 normal, 1 minimised, 2 maximised). Restored once when the window is first
 // shown, written at each resize of its frame (the MDI child window, or the window itself)
-// except while Form_Loading is set. The four sizes are written only from the normal state, so
+// except while Form_Loading is set, and only when they changed. The four sizes are written only
+// from the normal state, so
 // a window restored after being maximised or minimised comes back at its last normal size.
 #include <QObject>
 #include <QRect>
@@ -44,6 +45,10 @@ class Window_Placement : public QObject {
   Options options_;
   QWidget* frame_ = nullptr;
   QRect normal_;  // the last geometry of the normal state; empty until there is one
+  // What the settings hold now (restored or last written): an unchanged placement is not
+  // written again, so the frame's own resizes while it is first shown store nothing.
+  QRect storedNormal_;
+  int storedState_ = 0;
 };
 
 namespace ui {

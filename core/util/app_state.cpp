@@ -13,6 +13,7 @@ struct State {
   QPointer<QMdiArea> mdi;
   std::function<void(const QString&)> statusSink;
   std::map<int, QIcon> images;
+  QList<QIcon> mainImages;
   std::function<void(const QString&)> opener;
 };
 State& state() {
@@ -39,6 +40,13 @@ void setTreeImage(int number, const QIcon& icon) { state().images[number] = icon
 QIcon treeImage(int number) {
   const auto it = state().images.find(number);
   return it == state().images.end() ? QIcon() : it->second;
+}
+
+void setMainImages(const QList<QIcon>& images) { state().mainImages = images; }
+const QList<QIcon>& mainImages() { return state().mainImages; }
+QIcon mainImage(int number) {
+  const auto& images = state().mainImages;
+  return number >= 1 && number <= images.size() ? images[number - 1] : QIcon();
 }
 
 void setWindowOpener(std::function<void(const QString&)> opener) { state().opener = std::move(opener); }

@@ -2,6 +2,7 @@
 // Process-wide user-interface anchors that the windows of every subsystem reach without
 // depending on core/shell: the main window, its MDI area, the status line and the tree pictures.
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -21,6 +22,12 @@ void writeStatus(const QString& text);
 // The shared picture list of the menu window's trees, by their 1-based picture numbers.
 void setTreeImage(int number, const QIcon& icon);
 QIcon treeImage(int number);  // a null icon when unset
+
+// The main window's second picture list (imlMain), which the product window hands to its card
+// popup; empty until the main window exists.
+void setMainImages(const QList<QIcon>& images);
+const QList<QIcon>& mainImages();
+QIcon mainImage(int number);  // by its 1-based picture number; a null icon when there is none
 
 // Showing a child window by its form name: the shell registers how, windows call it.
 void setWindowOpener(std::function<void(const QString& formName)> opener);

@@ -15,6 +15,7 @@
 #include "menu/add_dish.h"
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
+#include "refdata/frm_prod_new.h"
 #include "refdata/register_windows.h"
 #include "tests/e2e/expected_costs.h"
 #include "tests/support/db_fixture.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -574,6 +576,30 @@ TEST_F(EndToEnd, NamesWithQuotesApostrophesAndSlashesGoTheWholeRoad) {
   EXPECT_EQ(v("B11"), salad);
   EXPECT_EQ(v("B12"), pie);
   EXPECT_EQ(v("J12"), expected::shown(p.portionCost(), 2));
+}
+
+TEST_F(EndToEnd, F2OpensTheProductWindowOnTheFirstProduct) {
+  Refdata_Register_Windows();
+  ASSERT_TRUE(Main().running);
+  Main_Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
+  QTest::keyClick(Main_Form.data(), Qt::Key_F2);
+  auto* w = qobject_cast<frmProdNew*>(shell::openInstance(QStringLiteral("frmProdNew")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->widget(), w);
+  EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->windowTitle(), "Продукты");
+  EXPECT_EQ(w->txtFN->text(), "Картофель продовольственный");
+  EXPECT_EQ(w->txtSN->text(), "Картофель");
+  EXPECT_TRUE(w->chkSez->isChecked());
+  EXPECT_EQ(w->Show_Kod_Act_Prod(), 1);
+  EXPECT_FALSE(w->cmdFirst->isEnabled());
+  EXPECT_TRUE(w->cmdForw->isEnabled());
+  // F2 again brings the same window to the front without loading it anew.
+  QTest::mouseClick(w->cmdEnd, Qt::LeftButton);
+  QTest::keyClick(Main_Form.data(), Qt::Key_F2);
+  EXPECT_EQ(shell::openInstance(QStringLiteral("frmProdNew")), w);
+  EXPECT_EQ(w->txtFN->text(), "Макаронные изделия высшего сорта");
+  EXPECT_TRUE(dlg::testing::shown().empty());
 }
 
 // A cost accountant corrects the beef's price for the buffet and then rounds the goulash's sale

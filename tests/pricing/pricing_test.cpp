@@ -94,25 +94,29 @@ TEST_F(Pricing, UnitPriceFollowsTheFixedOrderOfOperations) {
       Reg_Save(kCalc, QStringLiteral("GlobalNac"), QString::fromUtf8(c.globalNac));
     else
       unset("GlobalNac");
-    const double got = Get_Price_Prod(c.idSel, c.kod, c.withNac, c.idReal, c.perUnit);
+    int32_t kod = c.kod;
+    const double got = Get_Price_Prod(c.idSel, kod, c.withNac, c.idReal, c.perUnit);
     EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(kod, c.kod == 0 ? 1 : c.kod);  // a code of 0 comes back to the caller as 1
     EXPECT_TRUE(std::isfinite(got));
   }
   // The worked example of the rule, to double precision.
   unset("GlobalNac");
-  EXPECT_DOUBLE_EQ(Get_Price_Prod(0, 7, true, 0, true), 0.11);
-  EXPECT_DOUBLE_EQ(Get_Price_Prod(0, 7, true, 5, false), 132);
+  int32_t kod = 7;
+  EXPECT_DOUBLE_EQ(Get_Price_Prod(0, kod, true, 0, true), 0.11);
+  EXPECT_DOUBLE_EQ(Get_Price_Prod(0, kod, true, 5, false), 132);
 }
 
 TEST_F(Pricing, LeavesTheCostingConnectionCurrentWithItsLastQuery) {
   DB_Select(QString::fromLatin1(Conn_Prod));
-  Get_Price_Prod(0, 7, true, 0, true);  // last query: the unit factor
+  int32_t kod = 7;
+  Get_Price_Prod(0, kod, true, 0, true);  // last query: the unit factor
   EXPECT_EQ(Current_Base, config::basePath(Calc_Base_File));
   EXPECT_EQ(DB_Field_Names(), QStringList{"Koef"});
   EXPECT_EQ(DB_Field(QStringLiteral("Koef")).toNumber(), 0.001);
 
   DB_Select(QString::fromLatin1(Conn_Dish));
-  Get_Price_Prod(0, 7, true, 5, true);  // last query: the sale point's markup
+  Get_Price_Prod(0, kod, true, 5, true);  // last query: the sale point's markup
   EXPECT_EQ(Current_Base, config::basePath(Calc_Base_File));
   EXPECT_EQ(DB_Field_Names(), QStringList{"Nac"});
 }
@@ -148,7 +152,8 @@ TEST_F(Pricing, TableNamesFromTheSettingsAreQuoted) {
       " ID_Real INTEGER, Price REAL, Nac REAL, EdI INTEGER);"
       "INSERT INTO \"цены; DROP TABLE dt105\" (KodProd, ID_Sel, Price, EdI) VALUES (3, 1, 12, 4);"));
   Price_Table = QStringLiteral("цены; DROP TABLE dt105");
-  EXPECT_EQ(Get_Price_Prod(1, 3, true, 0, true), (0 + 100) * (12.5 * 12) / 100);
+  int32_t kod = 3;
+  EXPECT_EQ(Get_Price_Prod(1, kod, true, 0, true), (0 + 100) * (12.5 * 12) / 100);
   EXPECT_EQ(Koef_EdI(4), 12.5);  // the units table is still there
 }
 

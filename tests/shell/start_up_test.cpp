@@ -59,6 +59,11 @@ TEST_F(ShellTest, StartsOnAnOlderCostingBaseAndUpgradesItFirst) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text(), "Программа загружена и готова к работе.");
   for (int n : {22, 23, 24, 27, 28}) EXPECT_FALSE(app_state::treeImage(n).isNull()) << n;
+  ASSERT_EQ(app_state::mainImages().size(), 8);
+  for (const QIcon& icon : app_state::mainImages()) EXPECT_FALSE(icon.isNull());
+  EXPECT_FALSE(app_state::mainImage(1).isNull());  // numbered from 1, as popups name them
+  EXPECT_TRUE(app_state::mainImage(0).isNull());
+  EXPECT_TRUE(app_state::mainImage(9).isNull());
 
   // The costing connection is current and sees the product table through the attached base.
   EXPECT_EQ(Current_Base, config::basePath(Calc_Base_File));

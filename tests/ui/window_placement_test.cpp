@@ -114,6 +114,31 @@ TEST_F(MdiPlacement, NothingIsStoredWhileFormLoadingIsSetOrBeforeTheWindowIsPlac
   EXPECT_EQ(stored("Окно", "Width"), "7650");
 }
 
+// A window restores its placement from its first show, as the program's windows do.
+class PlacedAtShow : public QWidget {
+ public:
+  PlacedAtShow() : placement(new Window_Placement(this, QStringLiteral("Окно"), {})) {}
+  Window_Placement* placement;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    placement->Apply();
+  }
+};
+
+TEST_F(MdiPlacement, TheRestoreAtTheFirstShowStoresNothing) {
+  auto* window = new PlacedAtShow;
+  sub = mdi->addSubWindow(window);
+  sub->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sub->geometry(), QRect(0, 0, 377, 317));
+  EXPECT_TRUE(settings::open()->allKeys().isEmpty());
+  sub->setGeometry(0, 0, 400, 317);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored("Окно", "Width"), "6000");
+}
+
 TEST(WindowPlacement, ValuesThatAreNotNumbersGiveTheDefaults) {
   store("Окно", "Height", "abc");
   store("Окно", "Width", "1e400");

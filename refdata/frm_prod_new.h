@@ -1,0 +1,97 @@
+#pragma once
+// The product base window: one product at a time (its full and short names and its seasonal
+// flag) with the grids of its supplier prices, markup rules per sale point and processing losses;
+// navigation, the picker, adding, storing and deleting products, and the card popup.
+// The window keeps its own ordered list of product codes and its own position in it: the record
+// set of connection "2" is shared, so every read and write finds the product by its code.
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Popup;
+class QCheckBox;
+class Grid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Window_Placement;
+class cboProd;
+
+class frmProdNew : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmProdNew(QWidget* parent = nullptr);
+  ~frmProdNew() override;
+
+  // Shows the product at the window's position in the card (or the "Продукт не обнаружен" state).
+  void Show_Act_Prod();
+  // Enabled states of the buttons, the product areas, the check box and the card popup's items.
+  void Button();
+  void sgr_Enabed(bool enabled);
+  // The code of the product shown; -1 while none has been shown.
+  int32_t Show_Kod_Act_Prod() const;
+  void select_All_Str();
+  void Load_Menu_Form();
+  void cPMe_Click(int index);
+  Popup& cPMe() { return *cPMe_; }
+  // Shows the product of that code (the picker's pick); the state without a product when the
+  // table no longer holds it.
+  void Show_Code(int32_t code);
+  cboProd* picker() const;  // the open picker, or null
+
+  // Controls, named as their objectName.
+  QPushButton* cmdSpis = nullptr;
+  QPushButton* cmdFirst = nullptr;
+  QPushButton* cmdBack = nullptr;
+  QPushButton* cmdForw = nullptr;
+  QPushButton* cmdEnd = nullptr;
+  QPushButton* cmdAdd = nullptr;
+  QPushButton* cmdDel = nullptr;
+  QPushButton* cmdUpdate = nullptr;
+  QLabel* lblFN = nullptr;
+  QLineEdit* txtFN = nullptr;
+  QLabel* lblSN = nullptr;
+  QLineEdit* txtSN = nullptr;
+  QLabel* lblPrice = nullptr;
+  Grid* sgrPrice = nullptr;
+  QLabel* lblNac = nullptr;
+  Grid* sgrNac = nullptr;
+  QCheckBox* chkSez = nullptr;
+  QLabel* lblMeh = nullptr;
+  Grid* sgrMeh = nullptr;
+  QLabel* lblCodeActProd = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createControls();
+  void Form_Load();
+  void Form_Resize();
+  void Reload_Codes();
+  enum class Step { First, Back, Stay, Forw, End };
+  void Move_To(Step step);  // navigation, then Show_Act_Prod and Button
+  void cmdSpis_Click();
+  void cmdAdd_Click();
+  void cmdDel_Click();
+  void cmdUpdate_Click();
+  void chkSez_Click();
+  void Names_Changed();
+  void Show_Card_Popup();
+  void Set_Item(int index, bool enabled);
+
+  std::unique_ptr<Popup> cPMe_;
+  Window_Placement* placement_ = nullptr;  // owned by this window
+  QPointer<cboProd> picker_;
+  std::vector<int32_t> codes_;  // every product, in record order
+  int position_ = -1;           // index into codes_ of the product shown; -1 for none
+  bool shown_ = false;          // a product is in the card
+  bool newProduct_ = false;     // "+" was pressed and "#" not yet
+};

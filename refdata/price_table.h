@@ -1,0 +1,18 @@
+#pragma once
+// The price and markup table (Price_Table on connection "1"): supplier price rows (ID_Sel set)
+// and sale-point markup rows (ID_Real set) of each product, by its code in KodProd. Each function
+// leaves connection "1" current.
+#include <cstdint>
+
+// The number of supplier rows of the product that join an existing supplier and unit (the rows
+// the price grid can show).
+int32_t Price_Shown_Supplier_Rows(int32_t kodProd);
+
+// A product none of whose supplier rows can be shown gets one for supplier 1 (only KodProd and
+// ID_Sel are written; the unit is the table's default), unless it already has a row of supplier 1
+// that cannot be shown either, so showing a product again never piles up rows. Returns the number
+// of rows that can be shown afterwards.
+int32_t Price_Add_Default_Supplier_Row(int32_t kodProd);
+
+// Deletes every price and markup row naming that code.
+void Price_Delete_Rows(int32_t kodProd);

@@ -1,0 +1,40 @@
+#pragma once
+// The product table (Prod_Table on connection "2"). Every read and write names the product by its
+// code as a bound value: connection "2"'s record set is shared (the picker, the pricing and the
+// menu window move it), so nothing here relies on where it stands.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The codes of all products in record order (the order the table returns them, rowid order).
+std::vector<int32_t> Prod_Codes();
+
+// One line of the product picker: the product's code and its full name, "[без имени]" for a
+// Null name.
+struct Prod_Line {
+  int32_t code = 0;
+  QString text;
+};
+std::vector<Prod_Line> Prod_List();
+
+// Makes connection "2" current with the one record of that product as its record set, the cursor
+// on it (so DB_Field, DB_Edit and DB_Update work on it); false when no product has that code.
+bool Prod_Select(int32_t code);
+
+// The code a new product gets: the highest code plus one, 1 for an empty table.
+int32_t Prod_Next_Code();
+
+// Adds a product with the next code, the two names as typed (empty text, never Null) and the
+// standard value Out = 100; the price and markup rows a deleted product left under that code are
+// deleted first, so the new product inherits none of them. Returns the new code; throws VtError
+// when nothing was added.
+int32_t Prod_Create(const QString& shortName, const QString& fullName);
+
+// Writes the short and full names, or the seasonal flag (1 or 0), of the product with that code;
+// false when there is no such product (nothing is written then).
+bool Prod_Save_Names(int32_t code, const QString& shortName, const QString& fullName);
+bool Prod_Save_Seasonal(int32_t code, bool seasonal);
+
+// Deletes the product record only: its price and markup rows stay until the code is given again.
+// False when there is no such product.
+bool Prod_Delete(int32_t code);
