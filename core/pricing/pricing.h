@@ -10,11 +10,16 @@
 
 class Menu_Model;
 
-// Unit price of product KodProd (0 is taken as 1, and the caller's variable then holds 1). ID_Sel 0: the one supplier price row of any
-// supplier (0 when there are none or several); withNac adds the supplier's markup; ID_Real not 0
-// adds that sale point's markup; perUnit multiplies by the factor of the row's unit; the general
-// markup comes last.
+// Unit price of product KodProd (0 is taken as 1, and the caller's variable then holds 1).
+// ID_Sel 0: the one supplier price row of any supplier (0 when there are none or several);
+// withNac adds the supplier's markup; ID_Real not 0 adds that sale point's markup; perUnit
+// multiplies by the factor of the row's unit; the general markup comes last.
 double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit);
+// The same for a code the caller keeps no variable for.
+inline double Get_Price_Prod(int32_t ID_Sel, const int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit) {
+  int32_t kod = KodProd;
+  return Get_Price_Prod(ID_Sel, kod, withNac, ID_Real, perUnit);
+}
 
 // Factor of unit ID from the units table, or 1 when there is not exactly one row (or it is empty).
 double Koef_EdI(int32_t ID);
