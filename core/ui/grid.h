@@ -206,6 +206,7 @@ class Grid : public QTableWidget {
   void commit(Grid_Commit& c);
   void closeEdit(bool committed);
   void placeEditor();
+  void fitRowHeight();
 
   Grid_Header* header_ = nullptr;
   std::vector<Column> columns_;
