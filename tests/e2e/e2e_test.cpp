@@ -12,6 +12,8 @@
 #include "core/util/popup.h"
 #include "core/workbook/workbook.h"
 #include "menu/add_dish.h"
+#include "core/ui/grid.h"
+#include "menu/frm_calc_mini.h"
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
 #include "tests/e2e/expected_costs.h"
@@ -31,6 +33,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -569,6 +573,75 @@ TEST_F(EndToEnd, NamesWithQuotesApostrophesAndSlashesGoTheWholeRoad) {
   EXPECT_EQ(v("B11"), salad);
   EXPECT_EQ(v("B12"), pie);
   EXPECT_EQ(v("J12"), expected::shown(p.portionCost(), 2));
+}
+
+// The preliminary costing opened from the main menu with the mouse: a demo dish at a typed output
+// for the second sale point, priced line by line as the costing card prices it, registered once,
+// while the menu composed in the menu window stays as it was.
+TEST_F(EndToEnd, APreliminaryCostingFromTheMainMenuLeavesTheComposedMenuAlone) {
+  Shell_Register_Window(QStringLiteral("fCalcMini"), [] { return new fCalcMini; });
+  window = startAndOpenMenu();
+  ASSERT_NE(window, nullptr);
+  addDish(kMain, kBorsch, QString());
+  ASSERT_EQ(window->model().Ration(1)->Count(), 1);
+  ASSERT_EQ(registerRows(), 1);
+
+  // "&Действия" > "Предварительная &калькуляция".
+  QMenuBar* bar = Main_Form->menuBar();
+  auto* actions = bar->findChild<QMenu*>(QStringLiteral("deistv"));
+  ASSERT_NE(actions, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(actions->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(actions));
+  QAction* item = Main_Form->menuItem(QStringLiteral("mnuCalcMini"));
+  ASSERT_TRUE(item->isEnabled());
+  QTest::mouseClick(actions, Qt::LeftButton, {}, actions->actionGeometry(item).center());
+  auto* mini = qobject_cast<fCalcMini*>(shell::openInstance(QStringLiteral("fCalcMini")));
+  ASSERT_NE(mini, nullptr);
+  EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->widget(), mini);
+  EXPECT_EQ(mini->windowTitle(), "Предварительная калькуляция");
+
+  auto* cboReal = mini->findChild<QComboBox*>(QStringLiteral("cboReal"));
+  QTest::keyClick(cboReal, Qt::Key_Down);
+  ASSERT_EQ(cboReal->currentText(), "Буфет административного здания");
+  auto* tvBases = mini->findChild<QTreeWidget*>(QStringLiteral("tvBases"));
+  QTreeWidgetItem* main = tvBases->topLevelItem(0);
+  ASSERT_EQ(main->text(0), kMain);
+  EXPECT_EQ(Node_Key(main), "lst1");
+  const QString goulash = QStringLiteral("Гуляш из говядины");
+  QTreeWidgetItem* dish = childByText(main, goulash + QStringLiteral("     ["));
+  ASSERT_NE(dish, nullptr);
+  auto* tOut = mini->findChild<QLineEdit*>(QStringLiteral("tOut"));
+  QTest::keyClicks(tOut, "200");
+  click(tvBases, dish);
+  QTest::mouseDClick(tvBases->viewport(), Qt::LeftButton, {}, tvBases->visualItemRect(dish).center());
+
+  const expected::Dish d = expected::dish(dataDir, QStringLiteral("bl_osn"), goulash, QStringLiteral("200"), 2, kMarch);
+  auto* sCalc = mini->findChild<Grid*>(QStringLiteral("sCalc"));
+  const int n = static_cast<int>(d.lines.size());
+  ASSERT_EQ(sCalc->Rows(), n + 3);
+  for (int j = 1; j <= n; ++j) {
+    const expected::Line& l = d.lines[j - 1];
+    SCOPED_TRACE(l.name.toStdString());
+    EXPECT_EQ(sCalc->CellText(j, 1), QString::number(j));
+    EXPECT_EQ(sCalc->CellText(j, 2), l.name);
+    EXPECT_EQ(sCalc->CellText(j, 3), expected::shown(l.brutto * 100, 3));
+    EXPECT_EQ(sCalc->CellText(j, 4), expected::shown(l.cost / l.brutto, 3));
+    EXPECT_EQ(sCalc->CellText(j, 5), expected::shown(l.cost * 100, 3));
+  }
+  EXPECT_EQ(sCalc->CellText(n + 1, 2), "Общая стоимость сырьевого набора на 100 блюд");
+  EXPECT_EQ(sCalc->CellText(n + 1, 5), expected::shown(d.portionCost() * 100, 3));
+  EXPECT_EQ(sCalc->CellText(n + 2, 2), "Продажная цена одного блюда");
+  EXPECT_EQ(sCalc->CellText(n + 2, 5), expected::shown(d.portionCost(), 3));
+  EXPECT_EQ(sCalc->CellText(n + 3, 2), "Выход в готовом виде");
+  EXPECT_EQ(sCalc->CellText(n + 3, 5), "200");
+  EXPECT_EQ(registerRows(), 2);
+
+  // The menu window still holds its borsch.
+  ASSERT_EQ(window->model().Ration(1)->Count(), 1);
+  EXPECT_EQ(window->model().Ration(1)->Item(1)->clsProds()->FullName, kBorsch);
+  EXPECT_EQ(window->model().Instance_Count(), 1);
+  EXPECT_EQ(window->model().Dish_Instances(1)->Item(1)->clsProds()->NameND, kBorsch);
+  EXPECT_NE(Find_Node(control<QTreeWidget>("trvMenu"), QStringLiteral("blu00010001")), nullptr);
 }
 
 }  // namespace
