@@ -19,6 +19,7 @@
 #include "tests/e2e/expected_costs.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +180,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   static void click(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton) {
-    ASSERT_NE(node, nullptr);
-    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(node).center());
+    user_input::clickNode(tree, node, button);
   }
 
   // The recipe base node of the left tree, chosen once so that its dishes are listed.

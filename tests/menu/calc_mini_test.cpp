@@ -13,6 +13,7 @@
 #include "menu/node_keys.h"
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/grid_drive.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 namespace {
 
 using dlg::testing::queueAnswer;
+using user_input::typeText;
 
 // ---------------------------------------------------------------------------------------------
 // the costing rows, without the window
@@ -127,16 +129,6 @@ TEST(CalcMiniRows, TotalsWithAndWithoutVatAndTheOutputOfTheFirstLine) {
 
 void store(const QString& key, const QString& value) { Reg_Save(15, key, value); }
 
-// Types text key by key (QTest's own typing knows Latin letters only).
-void typeText(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
-
 class CalcMiniWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,12 +158,7 @@ class CalcMiniWindow : public ::testing::Test {
       if (Node_Key(*it) == key) return *it;
     return nullptr;
   }
-  void click(QTreeWidgetItem* item) {
-    ASSERT_NE(item, nullptr);
-    if (item->parent()) item->parent()->setExpanded(true);
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-  }
+  void click(QTreeWidgetItem* item) { user_input::clickNode(tree, item); }
   void doubleClick(QTreeWidgetItem* item) {
     click(item);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
