@@ -3,6 +3,7 @@
 #include "core/shell/start_up.h"
 #include "core/shell/translation.h"
 #include "core/shell/window_registry.h"
+#include "menu/frm_calc_mini.h"
 #include "menu/frm_menu.h"
 #include "refdata/register_windows.h"
 
@@ -13,6 +14,7 @@ namespace {
 // One line per window the main window can show (form name, how it is made).
 void registerWindows() {
   Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new frmMenu; });
+  Shell_Register_Window(QStringLiteral("fCalcMini"), [] { return new fCalcMini; });
   Refdata_Register_Windows();
 }
 

@@ -15,6 +15,8 @@ QString Dish_Name_Of(const QString& nodeText) {
   return cut < 0 ? nodeText : nodeText.left(cut);
 }
 
+QString Dish_Node_Text(const Dish_Header& dish) { return dish.name + kNameOutSeparator + dish.output + u']'; }
+
 namespace {
 QTreeWidgetItem* makeNode(const QString& key, const QString& text, int picture) {
   auto* node = new QTreeWidgetItem();
@@ -58,24 +60,51 @@ std::optional<QString> Base_Table_By_Name(const QString& baseName) {
   return table;
 }
 
+std::optional<std::vector<Recipe_Base>> Read_Recipe_Bases() {
+  DB_Select(Conn_Dish);
+  if (!DB_Query("SELECT * FROM " + DB_Ident(Bl_Bases_Table) + " ORDER BY rowid")) return std::nullopt;
+  const int32_t count = DB_Count();
+  std::vector<Recipe_Base> bases;
+  bases.reserve(count > 0 ? count : 0);
+  DB_MoveFirst();
+  for (int32_t r = 1; r <= count; ++r) {
+    bases.push_back({DB_Field("BD_Name").toText(), DB_Field("BD_Table").toText()});
+    DB_MoveNext();
+  }
+  return bases;
+}
+
+std::optional<std::vector<Dish_Header>> Read_Dish_Headers(const QString& table) {
+  DB_Select(Conn_Dish);
+  if (!DB_Query("SELECT l1, l2 FROM " + DB_Ident(table) + " WHERE l15 LIKE ? ORDER BY l1 COLLATE RU, rowid",
+                {Variant("%bld%")}))
+    return std::nullopt;
+  const int32_t count = DB_Count();
+  std::vector<Dish_Header> dishes;
+  dishes.reserve(count > 0 ? count : 0);
+  DB_MoveFirst();
+  for (int32_t i = 1; i <= count; ++i) {
+    const Variant name = DB_Field("l1");
+    dishes.push_back({name.toText(), DB_Field("l2").toText(), !name.isBlank()});
+    DB_MoveNext();
+  }
+  return dishes;
+}
+
 void Prepare_Tree_Bl(QTreeWidget* tree) {
   if (!tree) return;
-  DB_Select(Conn_Dish);
-  const bool ok = DB_Query("SELECT * FROM " + DB_Ident(Bl_Bases_Table) + " ORDER BY rowid");
+  const auto read = Read_Recipe_Bases();
   tree->clear();
   const QString root4 = Fmt4(1);
   QTreeWidgetItem* root = makeNode(QStringLiteral("mbl") + root4, QStringLiteral("Основная база ВТ"), kPicRoot);
   tree->addTopLevelItem(root);
-  if (!ok) return;
-  const int32_t count = DB_Count();
-  DB_MoveFirst();
+  if (!read) return;
   QList<QTreeWidgetItem*> bases;
-  for (int32_t r = 1; r <= count; ++r) {
-    QTreeWidgetItem* base =
-        makeNode(QStringLiteral("bbl") + root4 + Fmt4(r), DB_Field("BD_Name").toText(), kPicBase);
-    base->setData(0, kBaseTableRole, DB_Field("BD_Table").toText());
+  int32_t r = 0;
+  for (const Recipe_Base& b : *read) {
+    QTreeWidgetItem* base = makeNode(QStringLiteral("bbl") + root4 + Fmt4(++r), b.name, kPicBase);
+    base->setData(0, kBaseTableRole, b.table);
     bases.append(base);
-    DB_MoveNext();
   }
   root->addChildren(bases);
   if (root->childCount() > 0) {
@@ -92,23 +121,16 @@ bool Load_Base_Dishes(QTreeWidgetItem* base) {
     return false;
   }
   const int16_t r = Key_Last_Num(Node_Key(base));
-  DB_Select(Conn_Dish);
-  if (!DB_Query("SELECT l1, l2 FROM " + DB_Ident(table) + " WHERE l15 LIKE ? ORDER BY l1 COLLATE RU, rowid",
-                {Variant("%bld%")}))
-    return false;
-  const int32_t count = DB_Count();
+  const auto read = Read_Dish_Headers(table);
+  if (!read) return false;
   const QString r4 = Fmt4(r);
   QList<QTreeWidgetItem*> dishes;
-  dishes.reserve(count);
-  DB_MoveFirst();
-  for (int32_t i = 1; i <= count; ++i) {
-    const Variant name = DB_Field("l1");
+  int32_t i = 0;
+  for (const Dish_Header& d : *read) {
+    ++i;
     // A header row without a name cannot be added; its position still counts.
-    if (!name.isBlank())
-      dishes.append(makeNode(QStringLiteral("blu") + r4 + Fmt4(i),
-                             name.toText() + kNameOutSeparator + DB_Field("l2").toText() + QStringLiteral("]"),
-                             kPicBlDish));
-    DB_MoveNext();
+    if (d.named)
+      dishes.append(makeNode(QStringLiteral("blu") + r4 + Fmt4(i), Dish_Node_Text(d), kPicBlDish));
   }
   base->addChildren(dishes);
   return !dishes.isEmpty();

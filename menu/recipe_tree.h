@@ -5,6 +5,7 @@
 #include <QString>
 #include <Qt>
 #include <optional>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,9 +24,27 @@ inline const QString kNameOutSeparator = QStringLiteral("     [");
 // The dish name of a node text: the text up to the first "     [", or the whole text.
 QString Dish_Name_Of(const QString& nodeText);
 
+// A row of the recipe-base catalogue, and a dish header row of a recipe table.
+struct Recipe_Base {
+  QString name;   // BD_Name
+  QString table;  // BD_Table
+};
+struct Dish_Header {
+  QString name;    // l1
+  QString output;  // l2
+  bool named = false;  // l1 is not Null
+};
+// Every catalogue row in table order; nullopt when the query failed (the layer has reported it).
+std::optional<std::vector<Recipe_Base>> Read_Recipe_Bases();
+// The dish header rows of a recipe table (the caller has made sure the file holds it), by name;
+// nullopt when the query failed (reported by the layer). Connection "3" becomes current.
+std::optional<std::vector<Dish_Header>> Read_Dish_Headers(const QString& table);
+
 // The root "Основная база ВТ" and one node per catalogue row; the root selected and expanded
 // when it has children.
 void Prepare_Tree_Bl(QTreeWidget* tree);
+// A dish node's text: the name, "     [", the output and "]".
+QString Dish_Node_Text(const Dish_Header& dish);
 
 // The tree's selection event: a base without children gets its dishes; with showProducts any
 // other node lists the products of a dish (Show_Spis_Prod).

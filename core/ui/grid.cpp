@@ -97,6 +97,8 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
   header_->setHighlightSections(false);
   header_->setStretchLastSection(false);
   verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  fitRowHeight();
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -659,6 +661,12 @@ void Grid::focusInEvent(QFocusEvent* event) {
 void Grid::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange && !isEnabled()) CancelEdit();
   QTableWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitRowHeight();
+}
+
+void Grid::fitRowHeight() {
+  // One line of text with a little air, as a grid of figures reads best.
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
 void Grid::headerActionEnded() {

@@ -9,6 +9,7 @@
 // The events report what the user did and are raised only for the user's own actions: nothing
 // this class is told to do (adding columns, setting widths or order, filling or clearing rows,
 // selecting a cell) raises them. Handlers are the window's boundary (ui::guarded).
+#include <QPointer>
 #include <QStringList>
 #include <QTableWidget>
 #include <QVariant>
@@ -181,7 +182,7 @@ class Grid : public QTableWidget {
     bool committing = false;  // rows may be refilled by the commit handler without cancelling
     int row = 0, col = 0;
     Grid_Edit::Editor editor = Grid_Edit::Editor::Text;
-    QWidget* widget = nullptr;
+    QPointer<QWidget> widget;  // a window's own editor may go before the grid
     QString allowed;
     bool needsChoice = false;
   };
@@ -206,6 +207,7 @@ class Grid : public QTableWidget {
   void commit(Grid_Commit& c);
   void closeEdit(bool committed);
   void placeEditor();
+  void fitRowHeight();
 
   Grid_Header* header_ = nullptr;
   std::vector<Column> columns_;

@@ -13,6 +13,8 @@
 #include "core/util/popup.h"
 #include "core/workbook/workbook.h"
 #include "menu/add_dish.h"
+#include "core/ui/grid.h"
+#include "menu/frm_calc_mini.h"
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
 #include "refdata/frm_prod_new.h"
@@ -20,6 +22,7 @@
 #include "tests/e2e/expected_costs.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -182,10 +186,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   static void click(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton) {
-    ASSERT_NE(node, nullptr);
-    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-    tree->scrollToItem(node);
-    QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(node).center());
+    user_input::clickNode(tree, node, button);
   }
 
   // The recipe base node of the left tree, chosen once so that its dishes are listed.
@@ -750,6 +751,75 @@ TEST_F(EndToEnd, TheProductPriceSheetFromTheMainMenu) {
     }
   }
   EXPECT_GT(written, 10);
+}
+
+// The preliminary costing opened from the main menu with the mouse: a demo dish at a typed output
+// for the second sale point, priced line by line as the costing card prices it, registered once,
+// while the menu composed in the menu window stays as it was.
+TEST_F(EndToEnd, APreliminaryCostingFromTheMainMenuLeavesTheComposedMenuAlone) {
+  Shell_Register_Window(QStringLiteral("fCalcMini"), [] { return new fCalcMini; });
+  window = startAndOpenMenu();
+  ASSERT_NE(window, nullptr);
+  addDish(kMain, kBorsch, QString());
+  ASSERT_EQ(window->model().Ration(1)->Count(), 1);
+  ASSERT_EQ(registerRows(), 1);
+
+  // "&Действия" > "Предварительная &калькуляция".
+  QMenuBar* bar = Main_Form->menuBar();
+  auto* actions = bar->findChild<QMenu*>(QStringLiteral("deistv"));
+  ASSERT_NE(actions, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(actions->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(actions));
+  QAction* item = Main_Form->menuItem(QStringLiteral("mnuCalcMini"));
+  ASSERT_TRUE(item->isEnabled());
+  QTest::mouseClick(actions, Qt::LeftButton, {}, actions->actionGeometry(item).center());
+  auto* mini = qobject_cast<fCalcMini*>(shell::openInstance(QStringLiteral("fCalcMini")));
+  ASSERT_NE(mini, nullptr);
+  EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->widget(), mini);
+  EXPECT_EQ(mini->windowTitle(), "Предварительная калькуляция");
+
+  auto* cboReal = mini->findChild<QComboBox*>(QStringLiteral("cboReal"));
+  QTest::keyClick(cboReal, Qt::Key_Down);
+  ASSERT_EQ(cboReal->currentText(), "Буфет административного здания");
+  auto* tvBases = mini->findChild<QTreeWidget*>(QStringLiteral("tvBases"));
+  QTreeWidgetItem* main = tvBases->topLevelItem(0);
+  ASSERT_EQ(main->text(0), kMain);
+  EXPECT_EQ(Node_Key(main), "lst1");
+  const QString goulash = QStringLiteral("Гуляш из говядины");
+  QTreeWidgetItem* dish = childByText(main, goulash + QStringLiteral("     ["));
+  ASSERT_NE(dish, nullptr);
+  auto* tOut = mini->findChild<QLineEdit*>(QStringLiteral("tOut"));
+  QTest::keyClicks(tOut, "200");
+  click(tvBases, dish);
+  QTest::mouseDClick(tvBases->viewport(), Qt::LeftButton, {}, tvBases->visualItemRect(dish).center());
+
+  const expected::Dish d = expected::dish(dataDir, QStringLiteral("bl_osn"), goulash, QStringLiteral("200"), 2, kMarch);
+  auto* sCalc = mini->findChild<Grid*>(QStringLiteral("sCalc"));
+  const int n = static_cast<int>(d.lines.size());
+  ASSERT_EQ(sCalc->Rows(), n + 3);
+  for (int j = 1; j <= n; ++j) {
+    const expected::Line& l = d.lines[j - 1];
+    SCOPED_TRACE(l.name.toStdString());
+    EXPECT_EQ(sCalc->CellText(j, 1), QString::number(j));
+    EXPECT_EQ(sCalc->CellText(j, 2), l.name);
+    EXPECT_EQ(sCalc->CellText(j, 3), expected::shown(l.brutto * 100, 3));
+    EXPECT_EQ(sCalc->CellText(j, 4), expected::shown(l.cost / l.brutto, 3));
+    EXPECT_EQ(sCalc->CellText(j, 5), expected::shown(l.cost * 100, 3));
+  }
+  EXPECT_EQ(sCalc->CellText(n + 1, 2), "Общая стоимость сырьевого набора на 100 блюд");
+  EXPECT_EQ(sCalc->CellText(n + 1, 5), expected::shown(d.portionCost() * 100, 3));
+  EXPECT_EQ(sCalc->CellText(n + 2, 2), "Продажная цена одного блюда");
+  EXPECT_EQ(sCalc->CellText(n + 2, 5), expected::shown(d.portionCost(), 3));
+  EXPECT_EQ(sCalc->CellText(n + 3, 2), "Выход в готовом виде");
+  EXPECT_EQ(sCalc->CellText(n + 3, 5), "200");
+  EXPECT_EQ(registerRows(), 2);
+
+  // The menu window still holds its borsch.
+  ASSERT_EQ(window->model().Ration(1)->Count(), 1);
+  EXPECT_EQ(window->model().Ration(1)->Item(1)->clsProds()->FullName, kBorsch);
+  EXPECT_EQ(window->model().Instance_Count(), 1);
+  EXPECT_EQ(window->model().Dish_Instances(1)->Item(1)->clsProds()->NameND, kBorsch);
+  EXPECT_NE(Find_Node(control<QTreeWidget>("trvMenu"), QStringLiteral("blu00010001")), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "tests/menu/menu_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
-#include "tests/support/typing.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,11 @@
 namespace {
 
 using dlg::testing::queueAnswer;
+using user_input::typeText;
+
+void click(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton) {
+  user_input::clickNode(tree, node, button);
+}
 
 template <typename T>
 T* child(QWidget& w, const char* name) {
@@ -49,16 +54,6 @@ QTreeWidgetItem* findText(QTreeWidget* tree, const QString& start) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if ((*it)->text(0).startsWith(start)) return *it;
   return nullptr;
-}
-
-using testing_env::typeText;
-
-void click(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton) {
-  ASSERT_NE(node, nullptr);
-  for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
-  tree->scrollToItem(node);
-  const QRect rect = tree->visualItemRect(node);
-  QTest::mouseClick(tree->viewport(), button, {}, rect.center());
 }
 
 class MenuWindow : public ::testing::Test {

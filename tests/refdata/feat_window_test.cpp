@@ -15,7 +15,7 @@
 #include "tests/export/export_fixture.h"
 #include "tests/refdata/refdata_fixture.h"
 #include "tests/support/db_fixture.h"
-#include "tests/support/typing.h"
+#include "tests/support/user_input.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +35,7 @@ namespace {
 using dlg::testing::queueAnswer;
 using refdata_test::changedSettings;
 using refdata_test::storedSettings;
-using testing_env::typeText;
+using user_input::typeText;
 using refdata_test::WindowTest;
 
 // Units out of ID order, and one supplier price of 200 for product 5.

@@ -2,6 +2,7 @@
 #include "core/ui/grid.h"
 #include "core/ui/sgr.h"
 #include "tests/support/grid_drive.h"
+#include "tests/support/stored_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,12 @@
 
 namespace {
 
-QString stored(const QString& section, const QString& key) {
-  return settings::open()->value(settings::groupOf(section) + QLatin1Char('/') + key).toString();
-}
+using stored_settings::store;
+using stored_settings::stored;
+
 bool has(const QString& section, const QString& key) {
   return settings::open()->contains(settings::groupOf(section) + QLatin1Char('/') + key);
 }
-void store(const QString& section, const QString& key, const QString& value) {
-  settings::open()->setValue(settings::groupOf(section) + QLatin1Char('/') + key, value);
-}
-
 // The preliminary costing grid as its window lays it out, inside an MDI child window named
 // "fCalcMini", built afresh by each open() as a new opening of the window would.
 class GridLayout : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "core/ui/window_placement.h"
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
+#include "tests/support/stored_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,8 @@
 
 namespace {
 
-QString stored(const QString& section, const QString& key) {
-  return settings::open()->value(settings::groupOf(section) + QLatin1Char('/') + key).toString();
-}
-
-void store(const QString& section, const QString& key, const QString& value) {
-  settings::open()->setValue(settings::groupOf(section) + QLatin1Char('/') + key, value);
-}
+using stored_settings::store;
+using stored_settings::stored;
 
 // A child window inside a main window, placed like the program's windows: the placement is
 // applied at the first show.
