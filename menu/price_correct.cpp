@@ -190,7 +190,9 @@ std::optional<Supplier_Price> Find_Supplier_Price(int32_t kod) {
 double Line_Unit_Price(double cost, double gross, double koef) {
   divisor(gross, kZeroGross);
   divisor(koef, QStringLiteral("Коэффициент единицы измерения равен 0: цену за единицу определить нельзя"));
-  return checkedNumber(cost / gross / koef);
+  // Times the reciprocal: 1 / 0.001 is exactly 1000, so a line priced per 1000 mass units gives
+  // cost / gross * 1000 to the last bit, and a line at the supplier's own price meets it exactly.
+  return checkedNumber(cost / gross * (1 / koef));
 }
 
 std::vector<Line_Cost> Recost_Product_Lines(const Menu_Model& menu, int32_t kod, double P0, double x, double koef) {

@@ -39,7 +39,7 @@ struct Query_Failed {};
 // Runs on connection "1". nullopt when the product has no such row; throws Query_Failed.
 std::optional<Supplier_Price> Find_Supplier_Price(int32_t kod);
 
-// The price per unit a line is costed at: cost / gross / unit factor. Throws VtError (code 11)
+// The price per unit a line is costed at: cost / gross x (1 / unit factor). Throws VtError (code 11)
 // when the gross mass or the factor is 0, so no division by zero goes further.
 double Line_Unit_Price(double cost, double gross, double koef);
 

@@ -32,9 +32,10 @@ using dlg::testing::queueAnswer;
 using dlg::testing::queueInput;
 using dlg::testing::shown;
 
-// Rows 6..10 of the price table, after the five of the menu fixture: eggs priced per piece with
+// Rows 6..11 of the price table, after the five of the menu fixture: eggs priced per piece with
 // a receipt date and quantity, milk without a price (and a markup at sale point 2), jelly with
-// two supplier rows whose units sort the other way round from their row IDs.
+// two supplier rows whose units sort the other way round from their row IDs, butter at 950 per
+// 1000 g (5 g of it cost 950 x 0.001 x 5, which divided back by 0.001 is not 950 to the last bit).
 const char* kCalcSql = R"sql(
 INSERT INTO dt105 (ID, Pref, Koef) VALUES (3, 'шт', 1), (4, 'л', 0.001);
 INSERT INTO dt102 (ID, KodProd, ID_Sel, ID_Real, Kol, Price, Nac, Date, EdI) VALUES
@@ -42,7 +43,8 @@ INSERT INTO dt102 (ID, KodProd, ID_Sel, ID_Real, Kol, Price, Nac, Date, EdI) VAL
   (7, 108, 1, NULL, NULL, NULL, NULL, NULL, 4),
   (8, 108, NULL, 2, NULL, NULL, 5, NULL, NULL),
   (9, 109, 1, NULL, NULL, NULL, NULL, NULL, 4),
-  (10, 109, 1, NULL, NULL, 7, NULL, NULL, 3);
+  (10, 109, 1, NULL, NULL, 7, NULL, NULL, 3),
+  (11, 110, 1, NULL, NULL, 950, NULL, '10.12.2026', 1);
 )sql";
 
 QString dishSql() {
@@ -51,7 +53,9 @@ QString dishSql() {
          recipeRow("rec_b", "Омлет", "5", nullptr, "bld0002", "107", "pro0001", "5", "5", "Яйцо", "Яйцо") +
          recipeRow("rec_b", "Омлет", "50", nullptr, "bld0002", "108", "pro0002", "50", "50", "Молоко", "Молоко") +
          recipeRow("rec_b", "Кисель", "200", nullptr, "0", "0", "bld0003", "0", "0", "Кисель", "Кисель") +
-         recipeRow("rec_b", "Кисель", "200", nullptr, "bld0003", "109", "pro0001", "200", "200", "Ягоды", "Ягоды");
+         recipeRow("rec_b", "Кисель", "200", nullptr, "bld0003", "109", "pro0001", "200", "200", "Ягоды", "Ягоды") +
+         recipeRow("rec_b", "Бутерброд", "40", nullptr, "0", "0", "bld0004", "0", "0", "Бутерброд", "Бутерброд") +
+         recipeRow("rec_b", "Бутерброд", "5", nullptr, "bld0004", "110", "pro0001", "5", "5", "Масло", "Масло");
 }
 
 QString errorReport(const QString& message, const QString& module = {}, const QString& procedure = {}, int code = 0) {
@@ -181,10 +185,13 @@ TEST_F(PriceCorrection, ANewUnitPriceGoesToItsRowAndRecostsEveryLineOfTheProduct
       {"a new markup row for the sale point; the product recosted in both variants",
        0, {{"Котлета", 1}, {"Суп", 2}, {"Котлета", 2}}, {3, 1, 0.001}, {{1, 1, 0.001}, {2, 2, 0.001}, {3, 1, 0.001}},
        true, "Введите новую цену за г", std::nullopt, "600",
-       {{"11", "102", "", "1", "", "", "20", t, "1"}}},
+       {{"12", "102", "", "1", "", "", "20", t, "1"}}},
       {"a price only near the supplier's (a general markup of 0,01 %) is a markup, not a new supplier price",
        0, {{"Омлет", 1}}, {1, 1, 1}, {{1, 1, 1}}, false, "Введите новую цену за шт", "20,002", "25",
-       {{"11", "107", "", "1", "", "", "25", t, "3"}}, "0,01"},
+       {{"12", "107", "", "1", "", "", "25", t, "3"}}, "0,01"},
+      {"a line costed at the supplier's price per 1000 g offers exactly that price and overwrites it",
+       0, {{"Бутерброд", 1}}, {1, 1, 0.001}, {{1, 1, 0.001}}, false, "Введите новую цену за г", "950", "1000",
+       {{"11", "110", "1", "", "", "1000", "", "10.12.2026", "1"}}},
       {"of two supplier rows the first by row ID is used",
        0, {{"Кисель", 1}}, {1, 1, 0.001}, {{1, 1, 0.001}}, false, "Введите новую цену за л", "0", "90",
        {{"9", "109", "1", "", "", "90", "", "", "4"}}},
