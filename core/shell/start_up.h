@@ -1,5 +1,7 @@
 #pragma once
 // The start procedure: configuration, the database files and their connections, the main window.
+#include "core/config/config.h"
+
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -11,7 +13,6 @@ class mdiMain;
 constexpr int32_t kBuildNumber = 1001;
 
 extern int32_t Build_Number;
-extern bool Show_Products_On_Click;
 // The product table as the costing connection sees it: the product base is attached there as
 // "prod", so this is prod."<Prod_Table>".
 extern QString Prod_Table_Ref;
