@@ -15,6 +15,9 @@ class Menu_Model;
 // adds that sale point's markup; perUnit multiplies by the factor of the row's unit; the general
 // markup comes last.
 double Get_Price_Prod(int32_t ID_Sel, int32_t KodProd, bool withNac, int32_t ID_Real, bool perUnit);
+// The same; failed tells whether one of its queries could not run (the layer has reported it),
+// so a caller pricing many lines can stop at the first instead of repeating the report.
+double Get_Price_Prod(int32_t ID_Sel, int32_t KodProd, bool withNac, int32_t ID_Real, bool perUnit, bool& failed);
 
 // Factor of unit ID from the units table, or 1 when there is not exactly one row (or it is empty).
 double Koef_EdI(int32_t ID);
