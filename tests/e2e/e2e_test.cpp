@@ -350,8 +350,8 @@ TEST_F(EndToEnd, TheCalendarIsRussianAndTheMenuDateOutlivesTheWindow) {
   EXPECT_FALSE(header.contains(QStringLiteral("Mon")));
 
   Main_Form->mdi()->activeSubWindow()->close();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(Main_Form->mdi()->subWindowList().size(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(shell::openInstance(QStringLiteral("frmMenu")), nullptr) << "the window is gone";
   QTest::keyClick(Main_Form.data(), Qt::Key_F5);
   window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
   ASSERT_NE(window, nullptr);
