@@ -3,12 +3,10 @@
 // a price table of 20,000 rows). The counter MB is the file's size.
 #include "core/config/config.h"
 #include "core/db/db.h"
-#include "core/util/dialogs.h"
 #include "tests/support/db_fixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -112,14 +110,4 @@ BENCHMARK(BM_Quick_Check_Costing_Base)->Arg(100000)->Arg(1000000)->Unit(benchmar
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  dlg::testing::enable([](const dlg::Shown& s) {
-    std::fprintf(stderr, "unexpected message: %s\n", s.text.toUtf8().constData());
-    std::exit(1);
-  });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();
