@@ -7,6 +7,7 @@
 #include "core/util/numtext.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -65,6 +66,16 @@ class Totals {
       Init_Total(HS_Totals.UBound(), *rows_[k]);
     }
 
+    // A semi-finished product whose chain of parents never reaches the dish would silently
+    // take its products out of the dish total: no summary rather than a wrong one.
+    if (const QString broken = brokenChain(); !broken.isEmpty()) {
+      Show_Err(QStringLiteral("Рецептура '") + dish.FullName + QStringLiteral("': ") + broken +
+                   QStringLiteral(". Пищевая ценность блюда не рассчитана."),
+               kModule, kProcedure, 0);
+      withhold(dish);
+      return;
+    }
+
     for (size_t k = 0; k < rows_.size(); ++k)
       if (Key_Is_Pro(rowKeys_[k])) Add_Product(*rows_[k]);
 
@@ -85,9 +96,7 @@ class Totals {
                    QStringLiteral("': полуфабрикаты ссылаются друг на друга по кругу или повторяют ключи. "
                                   "Пищевая ценность блюда не рассчитана."),
                kModule, kProcedure, 0);
-      HS_Totals(1) = clsProds();
-      Init_Total(1, dish);
-      HS_Totals(1).out.clear();  // no output: the summary stays empty rather than partial
+      withhold(dish);
       return;
     }
 
@@ -104,6 +113,41 @@ class Totals {
   }
 
  private:
+  // The dish total started afresh without an output: the summary stays empty rather than partial.
+  void withhold(const clsProds& dish) {
+    HS_Totals(1) = clsProds();
+    Init_Total(1, dish);
+    HS_Totals(1).out.clear();
+  }
+
+  QString semiName(int32_t j) const {
+    return QStringLiteral("полуфабрикат '") + HS_Totals(j).FullName + QStringLiteral("' (") +
+           totalKeys_[static_cast<size_t>(j - 1)] + QStringLiteral(") не входит в блюдо: ");
+  }
+
+  // Why the first semi-finished total whose parents do not lead to the dish total stays out of
+  // it; empty when every one leads there.
+  QString brokenChain() const {
+    const int32_t n = HS_Totals.UBound();
+    for (int32_t j = 2; j <= n; ++j) {
+      std::vector<bool> seen(static_cast<size_t>(n) + 1, false);
+      int32_t cur = j;
+      for (;;) {
+        const clsProds& t = HS_Totals(cur);
+        // The total where the chain breaks is named; in a circle, the one it started from.
+        if (!hasParent(t)) return semiName(cur) + QStringLiteral("не указан его родительский полуфабрикат");
+        const int32_t m = findTotal(t.ID_Prod);
+        if (m == 0) return semiName(cur) + QStringLiteral("не нашли 'родительский' п/ф - ") + t.ID_Prod;
+        if (m == 1) break;
+        seen[static_cast<size_t>(cur)] = true;
+        if (seen[static_cast<size_t>(m)])
+          return semiName(j) + QStringLiteral("его родительские полуфабрикаты ссылаются друг на друга по кругу");
+        cur = m;
+      }
+    }
+    return QString();
+  }
+
   // Losses pass then fold pass, until the dish total has had its losses. False when a sweep
   // folds nothing before that: the recipe would never finish.
   bool sweep(int32_t n) {

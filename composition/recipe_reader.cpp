@@ -250,13 +250,15 @@ void Base_Bl_Read3(QString& name, int16_t& ration, QString& table, int16_t& slot
   DB_Select(QString::fromLatin1(Conn_Dish));
   if (!DB_Handle(QString::fromLatin1(Conn_Dish))) return;  // reported by the layer; read nothing elsewhere
 
-  // The table name comes from the catalogue file: use it only when it names a table there exactly.
-  if (!tbExistIn(QString::fromLatin1(Conn_Dish), table)) {
+  // The table name comes from the catalogue file: use it only when it names a table there, in
+  // the file's own spelling (the catalogue may differ in letter case).
+  const QString fileTable = DB_Table_Name(QString::fromLatin1(Conn_Dish), table);
+  if (fileTable.isEmpty()) {
     Show_Err(QStringLiteral("В базе блюд нет таблицы рецептур '%1'").arg(table), kModule, kProcedure, 0);
     return;
   }
 
-  QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(DB_Ident(table), DB_Ident(columnName(1)));
+  QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(DB_Ident(fileTable), DB_Ident(columnName(1)));
   std::vector<Variant> params{Variant(name)};
   if (!composition::isZeroDate(versionDate)) {
     sql += QStringLiteral(" AND %1 = ? AND %2 = ?").arg(DB_Ident(columnName(26)), DB_Ident(columnName(27)));

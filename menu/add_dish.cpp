@@ -3,6 +3,7 @@
 #include "composition/composition.h"
 #include "core/config/config.h"
 #include "core/config/settings_store.h"
+#include "core/db/costing_base.h"
 #include "core/db/db.h"
 #include "core/model/menu_model.h"
 #include "core/pricing/pricing.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -207,14 +209,19 @@ class SeasonalLookup {
 
 
 // A code of 0 comes back from the pricing as 1, and the seasonal lookup then uses that code too.
-void priceLines(colBludo& lines, std::vector<int32_t>& codes, int32_t salePoint) {
+// False when the price table cannot be read (a missing column, say): reported once by the
+// layer, and the dish must not go in at a cost of 0.
+bool priceLines(colBludo& lines, std::vector<int32_t>& codes, int32_t salePoint) {
   DB_Select(Conn_Calc);
   int32_t j = 0;
   for (const auto& item : lines) {
     auto line = item->clsProds();
-    const double cost = Get_Price_Prod(0, codes[j++], true, salePoint, true) * line->Brutto;
+    bool failed = false;
+    const double cost = Get_Price_Prod(0, codes[j++], true, salePoint, true, failed) * line->Brutto;
+    if (failed) return false;
     line->En = std::isfinite(cost) ? cost : 0;
   }
+  return true;
 }
 
 void seasonalCorrection(colBludo& lines, const std::vector<int32_t>& codes) {
@@ -299,7 +306,10 @@ bool addDish(Menu_Model& model, const QString& name, const QString& table, QStri
   }
 
   DB_Select(Conn_Dish);
-  const QString from = " FROM " + DB_Ident(table);
+  // The catalogue's spelling stays on the lines (the base name is looked up by it); the SQL
+  // names the table as the file spells it.
+  const QString fileTable = DB_Table_Name(Conn_Dish, table);
+  const QString from = " FROM " + DB_Ident(fileTable.isEmpty() ? table : fileTable);
   if (!DB_Query("SELECT l1, l3, l2" + from + " WHERE l1 = ? AND l2 <> '' AND l13 = '0' ORDER BY rowid",
                 {Variant(name)}))
     return false;  // reported by the database layer
@@ -403,7 +413,7 @@ bool addDish(Menu_Model& model, const QString& name, const QString& table, QStri
     codes.push_back(row.codeNumber);
   }
 
-  priceLines(*lines, codes, salePoint);
+  if (!priceLines(*lines, codes, salePoint)) return false;  // the guard withdraws the dish
   const QString baseName = Get_Base_Name(table);
   for (const auto& item : *lines) item->clsProds()->ID = baseName;
   seasonalCorrection(*lines, codes);
@@ -444,11 +454,11 @@ QString Add_Calc_To_Reestr(const QString& name) {
     DB_MoveLast();
     card = DB_Field(QStringLiteral("Код_Карты")).toInt32();
   } else {
-    if (!DB_Query("SELECT MAX(Код_Карты) AS Expr1000 FROM " + reg))
-      throw VtError(QStringLiteral("реестр калькуляций не читается"));
-    DB_MoveFirst();
-    const Variant max = DB_Count() > 0 ? DB_Field(QStringLiteral("Expr1000")) : Variant::null();
-    card = (max.isBlank() ? 0 : max.toInt32()) + 1;
+    const int32_t max = Max_Kod_Karty();
+    // The next number must fit the register's whole-number column: refuse rather than wrap.
+    if (max == std::numeric_limits<int32_t>::max())
+      throw VtError(QStringLiteral("Номера карточек исчерпаны: в реестре уже есть карточка № %1").arg(max));
+    card = max + 1;
   }
 
   const QDateTime when = add_dish::now();

@@ -49,9 +49,7 @@ struct CardSettings {
   bool oneNumberCell = false;
 };
 
-VtError badSetting(const QString& key, const QString& value) {
-  return VtError(QStringLiteral("Неверное значение настройки %1: \"%2\"").arg(key, value));
-}
+using export_card::badSetting;
 
 QString checkedAddress(const char* key, const QString& value) {
   workbook::detail::CellRef ref;
@@ -302,14 +300,9 @@ class UnopenedBatch {
   ~UnopenedBatch() {
     const QStringList files = unopened().files;
     unopened() = Unopened{};
-    if (files.size() == 1) {
-      report(QStringLiteral("Калькуляция сохранена в файл ") + files.front() + QStringLiteral(", но открыть его не удалось"),
-             procedure_);
-    } else if (files.size() > 1) {
-      report(QStringLiteral("Калькуляции сохранены (%1), но открыть их не удалось. Папка: ")
-                     .arg(files.size()) + QFileInfo(files.front()).absolutePath(),
-             procedure_);
-    }
+    const QString text = export_card::unopenedReport(files, QStringLiteral("Калькуляция сохранена"),
+                                                     QStringLiteral("Калькуляции сохранены"));
+    if (!text.isEmpty()) report(text, procedure_);
   }
   UnopenedBatch(const UnopenedBatch&) = delete;
   UnopenedBatch& operator=(const UnopenedBatch&) = delete;
@@ -341,6 +334,18 @@ std::vector<std::shared_ptr<clsProds>> entriesOf(Menu_Model& menu, int32_t v) {
 }  // namespace
 
 namespace export_card {
+
+VtError badSetting(const QString& key, const QString& value) {
+  return VtError(QStringLiteral("Неверное значение настройки %1: \"%2\"").arg(key, value));
+}
+
+QString unopenedReport(const QStringList& files, const QString& savedOne, const QString& savedMany) {
+  if (files.size() == 1) return savedOne + QStringLiteral(" в файл ") + files.front() + QStringLiteral(", но открыть его не удалось");
+  if (files.size() > 1)
+    return savedMany + QStringLiteral(" (%1), но открыть их не удалось. Папка: ").arg(files.size()) +
+           QFileInfo(files.front()).absolutePath();
+  return QString();
+}
 
 int32_t instanceOf(const clsProds& entry) {
   const auto n = rus::toDouble(entry.ID);
@@ -450,7 +455,7 @@ bool Preview_Calc(const Menu_Model& menu, int32_t lngBl, const QDate& datDate, d
     if (unopened().collecting)
       unopened().files << saved;
     else
-      report(QStringLiteral("Калькуляция сохранена в файл ") + saved + QStringLiteral(", но открыть его не удалось"), proc);
+      report(export_card::unopenedReport({saved}, QStringLiteral("Калькуляция сохранена"), QString()), proc);
   }
   return true;
 }

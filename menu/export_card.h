@@ -2,8 +2,11 @@
 // The costing card: one workbook per dish instance, made from the template calc.xltx of the
 // templates folder and filled at the cells the Calc settings name, then saved to the output
 // folder and opened. The model is only read.
+#include "core/util/error.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -35,4 +38,9 @@ QString markupText(double percent);
 std::optional<QDate> registerDate(const QString& text);
 // The instance number a menu entry names in its ID, or 0 when that is not a whole number.
 int32_t instanceOf(const clsProds& entry);
+// The refusal of a setting the export cannot use: "Неверное значение настройки key: "value"".
+VtError badSetting(const QString& key, const QString& value);
+// The one report of workbooks a command saved but could not open ("Калькуляция сохранена",
+// "Калькуляции сохранены" name what they are); empty for none.
+QString unopenedReport(const QStringList& files, const QString& savedOne, const QString& savedMany);
 }  // namespace export_card

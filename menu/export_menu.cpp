@@ -8,6 +8,7 @@
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
+#include "core/workbook/cell_ref.h"
 #include "core/workbook/workbook.h"
 #include "menu/export_card.h"
 #include "menu/node_keys.h"
@@ -69,6 +70,22 @@ std::vector<Group> groupList(const std::vector<QString>& bases) {
 }
 
 void report(const QString& text) { Show_Err(text, kModule, QStringLiteral("Preview_Menu"), 0); }
+
+// A layout that points outside the sheet would save menus without their rows or prices.
+void checkLayout() {
+  using workbook::detail::kMaxColumns;
+  using workbook::detail::kMaxRows;
+  const Menu_Layout_t& l = Menu_Layout;
+  const std::pair<const char*, int> rows[] = {{"ПерваяСтрока", l.ПерваяСтрока}};
+  const std::pair<const char*, int> columns[] = {
+      {"ПерваяКолонка", l.ПерваяКолонка}, {"КолонкаИмя", l.КолонкаИмя}, {"КолонкаВыход", l.КолонкаВыход},
+      {"КолонкаЦена", l.КолонкаЦена}};
+  for (const auto& [key, value] : rows)
+    if (value < 1 || value > kMaxRows) throw export_card::badSetting(QString::fromUtf8(key), QString::number(value));
+  for (const auto& [key, value] : columns)
+    if (value < 1 || value > kMaxColumns)
+      throw export_card::badSetting(QString::fromUtf8(key), QString::number(value));
+}
 
 void writeVariant(workbook::Workbook& wb, Menu_Model& menu, int32_t v, const QDate& date, bool showHs,
                   bool showGroups, const QString& priceFormat) {
@@ -149,6 +166,7 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
     const bool showGroups = wholeFlag("bShowGroupMenu", "1") != 0;
     const QString priceFormat = Reg_Read(kCalc, QStringLiteral("RoundPriceMenu"), QStringLiteral("0.00"));
     try {
+      checkLayout();
       Start_Excel();
     } catch (const std::exception& e) {
       report(errorText(e));
@@ -178,8 +196,9 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
       step([&] { wb->setDocumentName(QStringLiteral("Меню"), menu.Variant_Name(v)); });
     }
     // Each finished workbook is saved and opened; the save writes a temporary file first, so a
-    // failure leaves no half-made file.
-    QStringList saved;
+    // failure leaves no half-made file. Workbooks that cannot be opened are reported once, at
+    // the end, so no box stands between one variant and the next.
+    QStringList saved, unopened;
     for (int i = 1; i <= Excel_App->Count(); ++i) {
       QString file;
       try {
@@ -189,11 +208,13 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
         continue;
       }
       saved << file;
-      if (!workbook::openFile(file))
-        report(QStringLiteral("Меню сохранено в файл ") + file + QStringLiteral(", но открыть его не удалось"));
+      if (!workbook::openFile(file)) unopened << file;
     }
     // The status line only: letting window events run here could close the window that owns the menu.
     if (!saved.isEmpty()) app_state::writeStatus(QStringLiteral("Меню сохранено: ") + saved.join(QStringLiteral("; ")));
+    const QString notOpened =
+        export_card::unopenedReport(unopened, QStringLiteral("Меню сохранено"), QStringLiteral("Меню сохранены"));
+    if (!notOpened.isEmpty()) report(notOpened);
   } catch (const std::exception& e) {
     report(errorText(e));
   }

@@ -7,6 +7,7 @@
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "core/util/popup.h"
+#include "core/ui/date_field.h"
 #include "core/ui/handler.h"
 #include "core/ui/popup_style.h"
 #include "core/ui/twips_layout.h"
@@ -28,6 +29,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,13 @@ const QString kModule = QStringLiteral("frmMenu");
 template <typename Fn>
 void guarded(const QString& procedure, Fn&& fn) {
   ui::guarded(kModule, procedure, std::forward<Fn>(fn));
+}
+
+// The menu date lives as long as the program: today when the first window of the run is made,
+// then what the user chose, so closing and reopening the window keeps it.
+std::optional<QDate>& menuDate() {
+  static std::optional<QDate> date;
+  return date;
 }
 
 }  // namespace
@@ -85,6 +94,8 @@ frmMenu::frmMenu(QWidget* parent) : QWidget(parent) {
 
 frmMenu::~frmMenu() = default;
 
+void frmMenu::Reset_Run_State() { menuDate().reset(); }
+
 void frmMenu::createControls() {
   auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, this);
@@ -92,10 +103,13 @@ void frmMenu::createControls() {
     return l;
   };
   lblDate = label("lblDate", QStringLiteral("&Дата"));
-  dtpDate = new QDateEdit(QDate::currentDate(), this);
+  if (!menuDate()) menuDate() = QDate::currentDate();
+  dtpDate = new QDateEdit(*menuDate(), this);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setCalendarPopup(true);
   dtpDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  ui::makeDateTypeable(dtpDate);
+  connect(dtpDate, &QDateEdit::dateChanged, this, [](const QDate& date) { menuDate() = date; });
   dtpDate->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
   lblDate->setBuddy(dtpDate);
 
@@ -190,7 +204,7 @@ void frmMenu::createControls() {
   };
   connect(trvBl, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
     if (blSelectionQuiet_) return;
-    guarded(QStringLiteral("trvBl_NodeClick"), [&] { Tree_Bl_Node_Chosen(current, true); });
+    guarded(QStringLiteral("trvBl_NodeClick"), [&] { Tree_Bl_Node_Chosen(current, Show_Products_On_Click); });
   });
 
   trvMenu->onKeyDown = [this](QKeyEvent* e) {
@@ -436,10 +450,11 @@ bool frmMenu::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     const QString text = key->text();
-    if (text.isEmpty()) return false;  // movement and editing keys type nothing
-    const char16_t code = text.at(0).unicode();
-    if (code < 27) return false;
-    return !(code < 256 && Is_Num_Key(code, true));
+    if (text.isEmpty()) return false;  // arrows, Home and End type nothing
+    const QChar typed = text.at(0);
+    // Control codes pass: Backspace arrives as "\b", Delete as "\x7f" on Linux. Escape does not.
+    if (typed.unicode() != 27 && typed.category() == QChar::Other_Control) return false;
+    return !(typed.unicode() < 256 && Is_Num_Key(typed.unicode(), true));
   }
   return QWidget::eventFilter(watched, event);
 }

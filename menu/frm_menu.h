@@ -42,6 +42,8 @@ class frmMenu : public QWidget {
  public:
   explicit frmMenu(QWidget* parent = nullptr);
   ~frmMenu() override;
+  // Tests: the next window is the run's first (its date is today again).
+  static void Reset_Run_State();
 
   Menu_Model& model() { return model_; }
   Menu_Tree_State& treeState() { return treeState_; }

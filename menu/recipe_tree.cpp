@@ -39,10 +39,9 @@ QString massText(const Variant& value) {
 }
 }  // namespace
 
-bool Recipe_Table_Exists(const QString& table) {
-  if (table.isEmpty()) return false;
+QString Recipe_Table_Name(const QString& table) {
   DB_Select(Conn_Dish);
-  return tbExist(table);
+  return DB_Table_Name(Conn_Dish, table);
 }
 
 std::optional<QString> Base_Table_By_Name(const QString& baseName) {
@@ -53,7 +52,7 @@ std::optional<QString> Base_Table_By_Name(const QString& baseName) {
   if (DB_Count() < 1) return std::nullopt;
   DB_MoveFirst();
   const QString table = DB_Field("BD_Table").toText();
-  if (!Recipe_Table_Exists(table)) {
+  if (Recipe_Table_Name(table).isEmpty()) {
     missingTable(table);
     return std::nullopt;
   }
@@ -115,9 +114,10 @@ void Prepare_Tree_Bl(QTreeWidget* tree) {
 
 bool Load_Base_Dishes(QTreeWidgetItem* base) {
   if (!base || !isBB(base) || base->childCount() > 0) return false;
-  const QString table = base->data(0, kBaseTableRole).toString();
-  if (!Recipe_Table_Exists(table)) {
-    missingTable(table);
+  const QString catalogued = base->data(0, kBaseTableRole).toString();
+  const QString table = Recipe_Table_Name(catalogued);
+  if (table.isEmpty()) {
+    missingTable(catalogued);
     return false;
   }
   const int16_t r = Key_Last_Num(Node_Key(base));
@@ -144,7 +144,7 @@ void Show_Spis_Prod(QTreeWidgetItem* node) {
   auto table = Base_Table_By_Name(parent->text(0));
   if (!table) return;
   DB_Select(Conn_Dish);
-  if (!DB_Query("SELECT l1, l18, l21 FROM " + DB_Ident(*table) + " WHERE l1 = ? AND l15 LIKE ? ORDER BY rowid",
+  if (!DB_Query("SELECT l1, l18, l21 FROM " + DB_Ident(Recipe_Table_Name(*table)) + " WHERE l1 = ? AND l15 LIKE ? ORDER BY rowid",
                 {Variant(dish), Variant("pro%")}))
     return;
   const int32_t count = DB_Count();

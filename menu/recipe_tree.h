@@ -54,11 +54,13 @@ bool Load_Base_Dishes(QTreeWidgetItem* base);
 // Adds the product nodes under a dish node that has none yet.
 void Show_Spis_Prod(QTreeWidgetItem* node);
 
-// The table name of the catalogue row whose BD_Name equals baseName; nullopt when no row has it.
-// A table name that the catalogue's file does not hold is refused with a message.
+// The table name of the catalogue row whose BD_Name equals baseName, as the catalogue spells it;
+// nullopt when no row has it. A name that matches no table of the catalogue's file is refused
+// with a message.
 std::optional<QString> Base_Table_By_Name(const QString& baseName);
-// Whether the recipe-base file holds a table of exactly that name (connection "3" becomes current).
-bool Recipe_Table_Exists(const QString& table);
+// The recipe table as the file spells it (letter case aside, a catalogue name may differ);
+// empty when the file has no such table. Connection "3" becomes current.
+QString Recipe_Table_Name(const QString& table);
 
 // Type-ahead on a typed character (code 8 Backspace, 27 Esc, else appended): edits the buffer
 // and selects the first candidate from the selected node whose text contains it.

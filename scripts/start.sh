@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on its bundled demo data folder (build/app/VT_Bases).
+# Builds the program and its data folder only (no tests, no benchmarks) and starts it on the
+# bundled demo data (build/app/VT_Bases). It needs a graphical session.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh veltaro
 exec build/app/veltaro "$@"

@@ -27,6 +27,7 @@ QString EDI_Table;
 std::array<QString, 29> Field_L;
 Menu_Layout_t Menu_Layout;
 QStringList Menu_Names;
+bool Show_Products_On_Click = false;
 
 namespace {
 

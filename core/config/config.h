@@ -36,6 +36,9 @@ extern Menu_Layout_t Menu_Layout;
 // The menu-variant names, 0-based here (the 1-based element k is Menu_Names[k - 1]).
 extern QStringList Menu_Names;
 
+// Set by start-up: choosing a dish in the recipe-base tree lists its products.
+extern bool Show_Products_On_Click;
+
 void Load_Paths();
 void Init_Field_Names();
 void Read_Command_Line();

@@ -5,6 +5,7 @@
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 
+#include <cmath>
 #include <sqlite3.h>
 #include <vector>
 
@@ -95,7 +96,7 @@ void Create_New_Fields(const QString& fieldName, const QString& tableName, Field
        sqlType(type))
           .toUtf8();
   if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    reportFieldError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    reportFieldError(sqlite3_errcode(db), DB_Error_Cause(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
   if (!hasColumn(db, tableName, fieldName)) reportFieldError(3265, QStringLiteral("Элемент не найден в этой коллекции."));
 }
 
@@ -110,7 +111,8 @@ void Create_Table_Reg() {
                                          "\"Дата\" TEXT, \"Имя_Карты\" TEXT, \"Код_Калькуляции\" INTEGER)"))
                              .toUtf8();
   if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    Show_Err(QString::fromUtf8(sqlite3_errmsg(db)), kModule, QStringLiteral("Create_Table_Reg"), sqlite3_errcode(db));
+    Show_Err(DB_Error_Cause(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))), kModule,
+             QStringLiteral("Create_Table_Reg"), sqlite3_errcode(db));
 }
 
 void Open_Reestr(const QString& cardName, bool byDate) {
@@ -128,9 +130,16 @@ void Open_Reestr(const QString& cardName, bool byDate) {
 
 int32_t Max_Kod_Karty() {
   DB_Select(Conn_Calc);
-  if (!DB_Query(QStringLiteral("SELECT MAX(\"Код_Карты\") AS Expr1000 FROM ") + DB_Ident(QString::fromUtf8(Reestr_Table))))
+  // A card number typed by hand as text ("abc") is no number: only whole numbers count.
+  if (!DB_Query(QStringLiteral("SELECT MAX(\"Код_Карты\") AS Expr1000 FROM ") +
+                DB_Ident(QString::fromUtf8(Reestr_Table)) +
+                QStringLiteral(" WHERE typeof(\"Код_Карты\") = 'integer' OR (typeof(\"Код_Карты\") = 'real' AND "
+                               "\"Код_Карты\" = CAST(\"Код_Карты\" AS INTEGER))")))
     throw VtError(QStringLiteral("Не удалось прочитать реестр калькуляций"));
   DB_MoveLast();
   const Variant v = DB_Field(QStringLiteral("Expr1000"));
-  return v.isBlank() ? 0 : v.toInt32();
+  if (v.isBlank()) return 0;
+  if (!v.isNumber() || std::fabs(v.numberRef()) > 2147483647.0)
+    throw VtError(QStringLiteral("Номер карточки в реестре калькуляций вне допустимых пределов: ") + v.toText());
+  return v.toInt32();
 }

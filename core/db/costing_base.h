@@ -20,6 +20,6 @@ void Create_Table_Reg();
 // Makes "1" current and opens register rows: all, or those of one card name (bound as a value),
 // ordered by Дата when byDate.
 void Open_Reestr(const QString& cardName, bool byDate);
-// The largest card number of the register, 0 when there is none. Throws VtError when the
-// register cannot be read (after the layer's message).
+// The largest whole-number card number of the register, 0 when there is none. Throws VtError
+// when the register cannot be read (after the layer's message) or that number is past 32 bits.
 int32_t Max_Kod_Karty();

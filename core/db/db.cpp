@@ -10,6 +10,7 @@
 #include "core/util/numtext.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
@@ -439,6 +440,9 @@ sqlite3* currentHandleOrThrow() {
 }
 
 void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params) {
+  // The engine stops reading at a NUL character and would never get past it.
+  if (sql.contains(QChar(u'\0')))
+    throw VtError(QStringLiteral("Текст запроса содержит недопустимый символ с кодом 0"));
   const QByteArray utf8 = sql.toUtf8();
   const char* p = utf8.constData();
   const char* end = p + utf8.size();
@@ -448,7 +452,8 @@ void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params)
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, p, static_cast<int>(end - p), &st.st, &tail) != SQLITE_OK)
       throwEngine(db);
-    p = tail ? tail : end;
+    if (!tail || tail <= p) break;  // nothing more the engine can read
+    p = tail;
     if (!st.st) continue;  // blanks or a comment
     if (!first && !params.empty())
       throw VtError(QStringLiteral("Значения можно привязать только к одной инструкции SQL"));
@@ -507,10 +512,21 @@ QString DB_Error_Cause(int rc, const QString& engineMessage) {
       {"CHECK constraint failed: ", "Значение не допускается правилом таблицы: "},
       {"FOREIGN KEY constraint failed", "Запись ссылается на отсутствующую строку"},
       {"datatype mismatch", "Несоответствие типа данных"},
+      {"duplicate column name: ", "В таблице уже есть поле "},
+      {"there is already an index named ", "В базе уже есть индекс "},
   };
   for (const Known& k : known) {
     const QLatin1String prefix(k.prefix);
     if (engineMessage.startsWith(prefix)) return QString::fromUtf8(k.text) + engineMessage.mid(prefix.size());
+  }
+  // "table X already exists", "view X already exists": the name stands in the middle.
+  static const QRegularExpression exists(QStringLiteral("^(table|view|index|trigger) (.+) already exists$"));
+  if (const auto m = exists.match(engineMessage); m.hasMatch()) {
+    static const QHash<QString, QString> kinds{{QStringLiteral("table"), QStringLiteral("таблица")},
+                                               {QStringLiteral("view"), QStringLiteral("представление")},
+                                               {QStringLiteral("index"), QStringLiteral("индекс")},
+                                               {QStringLiteral("trigger"), QStringLiteral("триггер")}};
+    return QStringLiteral("В базе уже есть ") + kinds.value(m.captured(1)) + ' ' + m.captured(2);
   }
   if (engineMessage.contains(QLatin1String("syntax error")))
     return QStringLiteral("Ошибка в тексте запроса: ") + engineMessage;
@@ -519,12 +535,12 @@ QString DB_Error_Cause(int rc, const QString& engineMessage) {
 
 QString DB_Connect_Error() { return lastConnectError(); }
 
-bool DB_Connect(const QString& fileName, const QString& source) {
+bool DB_Connect(const QString& fileName, const QString& source, bool report) {
   const QString path = config::basePath(fileName);
   lastConnectError().clear();
   if (!QFileInfo(path).isFile()) {
     lastConnectError() = QStringLiteral("Файл не найден");
-    DB_Message(kNoFile);
+    if (report) DB_Message(kNoFile);
     return false;
   }
   // The source is a table name from the settings: always quoted, never run as SQL of its own.
@@ -550,7 +566,7 @@ bool DB_Connect(const QString& fileName, const QString& source) {
   // A file that fails here is closed again (with the fresh slot) and never enters the list.
   if (!slot->db || !runQuery(*slot, sql, {}, rs, error)) {
     lastConnectError() = connectCause(slot->db, error);
-    DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + lastConnectError());
+    if (report) DB_Message(QStringLiteral("Не удалось открыть базу данных: ") + path + kCR + lastConnectError());
     return false;
   }
   if (fresh) Connection_List.slotList.push_back(std::move(fresh));
@@ -939,6 +955,22 @@ bool tbExist(const QString& name) {
 bool tbExistIn(const QString& connection, const QString& name) {
   sqlite3* db = DB_Handle(connection);
   return db && tableExists(db, name);
+}
+
+QString DB_Table_Name(const QString& connection, const QString& name) {
+  sqlite3* db = DB_Handle(connection);
+  if (!db || name.isEmpty()) return QString();
+  if (tableExists(db, name)) return name;
+  // The engine folds only Latin letters; the catalogue may spell a Cyrillic name otherwise.
+  Stmt st;
+  if (prepare(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' ORDER BY rowid"), st) !=
+      SQLITE_OK)
+    return QString();
+  while (sqlite3_step(st.st) == SQLITE_ROW) {
+    const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 0)));
+    if (table.compare(name, Qt::CaseInsensitive) == 0) return table;
+  }
+  return QString();
 }
 
 QString Get_Base_Name(const QString& tableName) {

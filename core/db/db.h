@@ -23,8 +23,9 @@ void DB_Init();
 // Returns false (after the layer's message) when the file is missing or cannot be opened: not a
 // database, locked past the ~2 s busy wait, or without the source table. A failed connect adds
 // no entry, so the numbers of later connections do not shift. Every connection gets the "RU"
-// collation (core/db/collation.h).
-bool DB_Connect(const QString& fileName, const QString& source);
+// collation (core/db/collation.h). With report false the caller reports the failure itself
+// (DB_Connect_Error tells why).
+bool DB_Connect(const QString& fileName, const QString& source, bool report = true);
 void DB_Select(const QString& connection);
 // Replaces the current record set by the result of the SQL text. Values that come from users or
 // data are bound to "?" placeholders, never spliced. Returns false when the query failed
@@ -77,13 +78,20 @@ Variant DB_Field_At(int32_t index);
 // Whether the file of a connection ("1", "2", "3" or a full path) has a table of exactly that
 // name; false when there is no such connection. Nothing is shown and no record set changes.
 bool tbExistIn(const QString& connection, const QString& name);
+// The name of a connection's table as the file spells it: the exact name when there is one,
+// else the first table whose name differs only in letter case (Cyrillic included); empty when
+// none. Nothing is shown and no record set changes.
+QString DB_Table_Name(const QString& connection, const QString& name);
+// Whether the pages of a connection's file hold together (the engine's quick check): empty
+// when they do, else the cause in the user's words. Nothing is shown.
+QString DB_Quick_Check(const QString& connection);
 // An engine failure (result code, message) in the user's words; an unusual one is passed on as
 // the engine gives it.
 QString DB_Error_Cause(int rc, const QString& engineMessage);
 // Why the last DB_Connect failed, in the user's words; empty after a successful one.
 QString DB_Connect_Error();
 // Runs a statement that returns no rows on the current connection, values bound; throws VtError
-// on failure. The current record set is left alone.
+// on failure (a NUL character in the text included). The current record set is left alone.
 void DB_Exec(const QString& sql, const std::vector<Variant>& params = {});
 // Transactions on the current connection (BEGIN IMMEDIATE); DB_Rollback never throws. A rollback
 // does not touch the in-memory record sets: query again after one.

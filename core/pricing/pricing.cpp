@@ -76,18 +76,34 @@ double vatPercent() { return numberSetting(QStringLiteral("dNDS"), QStringLitera
 
 double Get_Global_Nac() { return numberSetting(QStringLiteral("GlobalNac"), QStringLiteral("0")); }
 
-double Koef_EdI(int32_t ID) {
+namespace {
+double unitFactor(int32_t ID, bool& failed) {
   DB_Select(QString::fromLatin1(Conn_Calc));
   const QString sql = QStringLiteral("SELECT Koef AS Koef  FROM ") + DB_Ident(EDI_Table) +
                       QStringLiteral(" WHERE ID = ?");
-  if (!DB_Query(sql, {Variant(ID)})) return 1;
+  if (!DB_Query(sql, {Variant(ID)})) {
+    failed = true;
+    return 1;
+  }
   if (DB_Count() != 1) return 1;
   auto koef = numberOf(fieldOf(QStringLiteral("Koef")));
   if (!koef || !std::isfinite(*koef)) return 1;
   return *koef;
 }
+}  // namespace
+
+double Koef_EdI(int32_t ID) {
+  bool failed = false;
+  return unitFactor(ID, failed);
+}
 
 double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit) {
+  bool failed = false;
+  return Get_Price_Prod(ID_Sel, KodProd, withNac, ID_Real, perUnit, failed);
+}
+
+double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit, bool& failed) {
+  failed = false;
   if (KodProd == 0) KodProd = 1;
   double p = 0;
   double c = 1;
@@ -104,7 +120,11 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID
     if (ran) DB_MoveFirst();
   }
   // A failed query leaves an older record set behind; it must not be priced.
-  if (!ran || DB_Count() != 1) return 0;
+  if (!ran) {
+    failed = true;
+    return 0;
+  }
+  if (DB_Count() != 1) return 0;
 
   // Read all three before Koef_EdI replaces the record set.
   const auto price = numberOf(fieldOf(QStringLiteral("Price")));
@@ -115,15 +135,16 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID
   if (withNac && nac) p = withMarkup(p, *nac);
   if (edi) {
     // A unit number out of range names no unit.
-    if (const auto unit = wholeOf(*edi)) c = Koef_EdI(*unit);
+    if (const auto unit = wholeOf(*edi)) c = unitFactor(*unit, failed);
   }
 
   // Connection "1" is still current: Koef_EdI selects it too.
   if (ID_Real != 0) {
-    if (DB_Query(QStringLiteral("SELECT Nac AS Nac FROM ") + table +
-                     QStringLiteral(" WHERE  ID_Real = ? AND KodProd = ?"),
-                 {Variant(ID_Real), Variant(KodProd)}) &&
-        DB_Count() >= 1) {
+    if (!DB_Query(QStringLiteral("SELECT Nac AS Nac FROM ") + table +
+                      QStringLiteral(" WHERE  ID_Real = ? AND KodProd = ?"),
+                  {Variant(ID_Real), Variant(KodProd)})) {
+      failed = true;
+    } else if (DB_Count() >= 1) {
       DB_MoveFirst();
       if (auto real = numberOf(fieldOf(QStringLiteral("Nac")))) p = withMarkup(p, *real);
     }

@@ -15,6 +15,9 @@ class Menu_Model;
 // withNac adds the supplier's markup; ID_Real not 0 adds that sale point's markup; perUnit
 // multiplies by the factor of the row's unit; the general markup comes last.
 double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit);
+// The same; failed tells whether one of its queries could not run (the layer has reported it),
+// so a caller pricing many lines can stop at the first instead of repeating the report.
+double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit, bool& failed);
 // The same for a code the caller keeps no variable for.
 inline double Get_Price_Prod(int32_t ID_Sel, const int32_t& KodProd, bool withNac, int32_t ID_Real, bool perUnit) {
   int32_t kod = KodProd;

@@ -5,6 +5,7 @@
 #include "core/db/db.h"
 #include "core/shell/main_window.h"
 #include "core/shell/pictures.h"
+#include "core/shell/translation.h"
 #include "core/shell/window_registry.h"
 #include "core/util/app_state.h"
 #include "core/util/dialogs.h"
@@ -25,7 +26,6 @@
 #include <memory>
 
 int32_t Build_Number = 0;
-bool Show_Products_On_Click = false;
 QPointer<mdiMain> Main_Form;
 
 namespace {
@@ -86,16 +86,21 @@ void step(F&& work) {
   }
 }
 
+StartFailure unusable(const QString& fileName, const QString& cause) {
+  const QString path = config::basePath(fileName);
+  return StartFailure{cause.isEmpty() ? QStringLiteral("Не удалось открыть базу данных:\r%1").arg(path)
+                                      : QStringLiteral("Не удалось открыть базу данных:\r%1\r%2").arg(path, cause),
+                      0};
+}
+
 // DB_Connect has already read the first table on the connection's own handle: a file that is
-// not a database, lacks that table, or is held locked by another program fails there.
-void connect(const QString& fileName, const QString& source) {
-  if (!DB_Connect(fileName, source)) {
-    const QString path = config::basePath(fileName);
-    const QString cause = DB_Connect_Error();
-    throw StartFailure{cause.isEmpty() ? QStringLiteral("Не удалось открыть базу данных:\r%1").arg(path)
-                                       : QStringLiteral("Не удалось открыть базу данных:\r%1\r%2").arg(path, cause),
-                       0};
-  }
+// not a database, lacks that table, or is held locked by another program fails there; it stays
+// quiet, so the report below is the only one. A file whose pages are damaged behind an intact
+// header opens, so every base is checked before anything is written into it.
+void connect(const QString& fileName, const QString& source, const char* number) {
+  if (!DB_Connect(fileName, source, false)) throw unusable(fileName, DB_Connect_Error());
+  const QString damage = DB_Quick_Check(QString::fromLatin1(number));
+  if (!damage.isEmpty()) throw unusable(fileName, damage);
 }
 
 // The numeric keys of the menu-export layout must hold numbers: the export would otherwise
@@ -130,6 +135,7 @@ bool Check_Bases() {
 }
 
 Start_Result Main() {
+  shell::installRussianLocale();
   // 1. A second running copy is asked about before anything is read.
   if (anotherCopyRuns()) {
     const auto answer = dlg::message(
@@ -160,9 +166,9 @@ Start_Result Main() {
     // 9. The order gives the numbers "1", "2", "3" every other part relies on.
     step([] {
       DB_Init();
-      connect(Calc_Base_File, Nakl_Table);
-      connect(Prod_Base_File, Prod_Table);
-      connect(Dish_Base_File, Bl_Bases_Table);
+      connect(Calc_Base_File, Nakl_Table, Conn_Calc);
+      connect(Prod_Base_File, Prod_Table, Conn_Prod);
+      connect(Dish_Base_File, Bl_Bases_Table, Conn_Dish);
     });
     // 10.-11.
     step([] { Check_Base_Struct(); });

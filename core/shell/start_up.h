@@ -1,5 +1,6 @@
 #pragma once
 // The start procedure: configuration, the database files and their connections, the main window.
+#include "core/config/config.h"
 #include "core/db/prod_attach.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@ constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 0;
 
 extern int32_t Build_Number;
-extern bool Show_Products_On_Click;
 // The one main window; null before start-up has created it.
 extern QPointer<mdiMain> Main_Form;
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <cstring>
 
@@ -54,5 +55,7 @@ bool installQtTranslation(const QString& programFolder) {
   }
   return installed != nullptr;
 }
+
+void installRussianLocale() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
 }  // namespace shell

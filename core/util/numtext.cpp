@@ -114,6 +114,16 @@ QString format(double value, const QString& pattern) {
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
   std::string sci(buf, res.ptr);  // d.dddddddddddddde±XX
+  // Next to the largest double those 15 digits round past it, to a text no double can read:
+  // the value's own digits are shown instead.
+  double rounded = 0;
+  if (std::from_chars(sci.data(), sci.data() + sci.size(), rounded).ec != std::errc()) {
+    char exact[400];
+    auto whole = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, decimals);
+    QString out = QString::fromLatin1(exact, static_cast<qsizetype>(whole.ptr - exact));
+    out.replace(u'.', u',');
+    return out;
+  }
   const auto epos = sci.find('e');
   const int exp10 = std::stoi(sci.substr(epos + 1));
   std::string digits;

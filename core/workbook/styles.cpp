@@ -1,6 +1,9 @@
 #include "core/workbook/styles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/util/error.h"
 #include "core/workbook/xml_text.h"
@@ -210,17 +213,28 @@ int StyleBook::numFmtId(const std::string& code) {
   for (const auto& [id, text] : kBuiltinFormats)
     if (code == text) return id;
   int maxId = 163;
+  std::vector<int> used;
   for (pugi::xml_node n = numFmts_.child("numFmt"); n; n = n.next_sibling("numFmt")) {
     if (code == n.attribute("formatCode").value()) return n.attribute("numFmtId").as_int();
     maxId = std::max(maxId, n.attribute("numFmtId").as_int());
+    used.push_back(n.attribute("numFmtId").as_int());
+  }
+  // A template may already use the largest id: then the lowest free custom id is taken.
+  int id = maxId + 1;
+  if (maxId == std::numeric_limits<int>::max()) {
+    std::sort(used.begin(), used.end());
+    id = 164;
+    for (int u : used)
+      if (u == id) ++id;
+      else if (u > id) break;
   }
   if (!numFmts_) numFmts_ = ensureList(doc_->child("styleSheet"), "numFmts");
   pugi::xml_node n = numFmts_.append_child("numFmt");
-  n.append_attribute("numFmtId") = maxId + 1;
+  n.append_attribute("numFmtId") = id;
   n.append_attribute("formatCode") = code.c_str();
   setCount(numFmts_, children(numFmts_, "numFmt").size());
   changed_ = true;
-  return maxId + 1;
+  return id;
 }
 
 int StyleBook::withNumberFormat(int xf, const std::string& code) {

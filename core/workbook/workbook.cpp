@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "core/util/app_state.h"
 #include "core/util/error.h"
 #include "core/util/numtext.h"
 #include "core/workbook/cell_ref.h"
@@ -536,9 +538,37 @@ QString outputFolder() {
 
 void setOpener(std::function<bool(const QString& path)> opener) { g_opener = std::move(opener); }
 
+namespace {
+// The desktop's opener run where its answer can be heard: xdg-open that finds no program for
+// the file ends with an error code and shows nothing, so the status line says so. It is never
+// waited for and never stopped: the program it starts may outlive this one.
+bool desktopOpen(const QString& path) {
+  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  auto* process = new QProcess();
+  process->setProgram(opener);
+  process->setArguments({path});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, [process, path](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0)
+      app_state::writeStatus(QStringLiteral("Файл сохранён, но на компьютере нет программы, открывающей файлы .%1: %2")
+                                 .arg(QFileInfo(path).suffix(), QDir::toNativeSeparators(path)));
+    process->deleteLater();
+  });
+  process->start();
+  if (!process->waitForStarted()) {
+    delete process;
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool openFile(const QString& path) {
   if (g_opener) return g_opener(path);
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return desktopOpen(path);
 }
 
 QString safeFileNamePart(const QString& text) {

@@ -164,8 +164,10 @@ class Workbook {
 void setOutputFolder(const QString& folder);
 QString outputFolder();
 
-// The one way a saved workbook is shown: by default QDesktopServices::openUrl. Tests replace it
-// so nothing is launched; an empty function restores the default.
+// The one way a saved workbook is shown: by default the desktop's opener (xdg-open, else
+// QDesktopServices::openUrl); when the opener starts but finds no program for the file, the
+// status line says so with the file's path. Tests replace it so nothing is launched; an empty
+// function restores the default.
 void setOpener(std::function<bool(const QString& path)> opener);
 bool openFile(const QString& path);
 

@@ -181,14 +181,10 @@ TEST_F(NutrientTotals, ParentWithTwoChildrenReceivesBoth) {
   EXPECT_DOUBLE_EQ(HS_Totals(3).Bel, 2);  // a folded total keeps its own values
 }
 
-TEST_F(NutrientTotals, MissingParentsAreReportedAndLeftOut) {
+TEST_F(NutrientTotals, ProductsWithoutTheirTotalAreReportedAndLeftOut) {
   clsProds& d = dishRow();
   d.out = "100";
   keepAll(d);
-  clsProds& orphan = addRow(slot(), "pfx9", "nope");
-  keepAll(orphan);
-  clsProds& unlinked = addRow(slot(), "pfx0", "0");
-  keepAll(unlinked);
   clsProds& good = addRow(slot(), "pfxA", "bld1");
   keepAll(good);
   clsProds& x = addRow(slot(), "pro_x", "pfxX");
@@ -200,22 +196,62 @@ TEST_F(NutrientTotals, MissingParentsAreReportedAndLeftOut) {
   clsProds& z = addRow(slot(), "pro_z", "pro_a");  // names another product row
   z.FullName = "Соль";
   addRow(slot(), "pro_a", "pfxA").Bel = 2;
-  addRow(slot(), "pro_9", "pfx9").Bel = 7;
-  addRow(slot(), "pro_0", "pfx0").Bel = 11;
 
-  expectReports(4);
+  expectReports(3);
   sum();
 
   EXPECT_EQ(shownTexts(),
             (QStringList{errText("Не обнаружен полуфабрикат (pfxX) к которому подчинен продукт: Морковь", "", ""),
                          errText("Не обнаружен полуфабрикат (0) к которому подчинен продукт: Лук", "", ""),
-                         errText("Не обнаружен полуфабрикат (pro_a) к которому подчинен продукт: Соль", "", ""),
-                         errText("Не нашли 'родительский' п/ф - nope", kModule, kProc)}));
+                         errText("Не обнаружен полуфабрикат (pro_a) к которому подчинен продукт: Соль", "", "")}));
   EXPECT_DOUBLE_EQ(HS_Totals(1).Bel, 2);
-  EXPECT_TRUE(HS_Totals(2).HS_Full);   // reported once, marked folded
-  EXPECT_DOUBLE_EQ(HS_Totals(2).Bel, 7);
-  EXPECT_FALSE(HS_Totals(3).HS_Full);  // no parent reference: never folded
-  EXPECT_DOUBLE_EQ(HS_Totals(3).Bel, 11);
+}
+
+// A semi-finished product whose parents never lead to the dish would leave its products out of
+// a dish total that still completes: one report and no summary instead of a wrong one.
+TEST_F(NutrientTotals, SemiFinishedOutsideTheDishGivesNoSummary) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> semis;  // key, parent
+    const char* reason;
+  };
+  const std::vector<Case> cases{
+      {"two name each other", {{"pfxA", "pfxB"}, {"pfxB", "pfxA"}},
+       "полуфабрикат 'П/ф pfxA' (pfxA) не входит в блюдо: его родительские полуфабрикаты ссылаются друг на друга по "
+       "кругу"},
+      {"one names itself", {{"pfxA", "pfxA"}},
+       "полуфабрикат 'П/ф pfxA' (pfxA) не входит в блюдо: его родительские полуфабрикаты ссылаются друг на друга по "
+       "кругу"},
+      {"parent not in the recipe", {{"pfxA", "bld1"}, {"pfxB", "pfxZ"}},
+       "полуфабрикат 'П/ф pfxB' (pfxB) не входит в блюдо: не нашли 'родительский' п/ф - pfxZ"},
+      {"no parent below a good one", {{"pfxA", "pfxB"}, {"pfxB", "0"}},
+       "полуфабрикат 'П/ф pfxB' (pfxB) не входит в блюдо: не указан его родительский полуфабрикат"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    composition::reset();
+    Bludo_Slots.ReDim(1);
+    dlg::testing::clear();
+    clsProds& d = dishRow();
+    d.out = "100";
+    keepAll(d);
+    addRow(slot(), "pro0", "bld1").Bel = 1;  // the dish total alone would complete
+    for (const auto& [key, parent] : c.semis) {
+      clsProds& p = addRow(slot(), key, parent);
+      p.FullName = QStringLiteral("П/ф ") + key;
+      keepAll(p);
+      addRow(slot(), QStringLiteral("pro_") + key, key).Bel = 4;
+    }
+
+    expectReports(1);
+    sum();
+
+    EXPECT_EQ(shownTexts(), QStringList{errText(QStringLiteral("Рецептура 'Суп': ") + QString::fromUtf8(c.reason) +
+                                                    QStringLiteral(". Пищевая ценность блюда не рассчитана."),
+                                                kModule, kProc)});
+    QString empty;
+    EXPECT_EQ(HS_Text(empty), QString());
+  }
 }
 
 TEST_F(NutrientTotals, KeysCompareExactly) {

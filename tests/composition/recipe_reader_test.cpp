@@ -458,10 +458,15 @@ TEST_F(RecipeReader, CarriedColumns) {
   EXPECT_FALSE(rec(slot, 5).Expand);
 }
 
-TEST_F(RecipeReader, TableNameMustNameATableExactly) {
+TEST_F(RecipeReader, TableNameMustNameATableOfTheFile) {
   makeBase({dish("Суп", "100")});
   read("Суп", "100");
-  for (const QString table : {"BL_TEST", "нет_такой", "bl_test\" WHERE 1=1 --"}) {
+  // The catalogue may spell the name in another letter case; the file's own table is read.
+  {
+    QString output = "100";
+    EXPECT_EQ(read("Суп", output, 1, QDate(), QString(), "BL_Test").Count(), 1);
+  }
+  for (const QString table : {"нет_такой", "bl_test\" WHERE 1=1 --"}) {
     SCOPED_TRACE(table.toStdString());
     dlg::testing::clear();
     expectReports(1);

@@ -111,15 +111,20 @@ TEST_F(Structure, FailuresOfFieldAndTableCreationAreReported) {
   make();
   connect();
   DB_Select(Conn_Calc);
-  // A column that exists already: the engine's error; the column is there, so one report.
-  const auto dup = expectMessages(1, [] { Create_New_Fields("sOut", "Menu", Field_Type::Text, false); });
-  EXPECT_TRUE(dup[0].text.contains("duplicate column name")) << dup[0].text.toStdString();
+  // A column that exists already (the engine folds Latin letters): its error in the user's words;
+  // the column is there, so one report.
+  const auto dup = expectMessages(1, [] { Create_New_Fields("SOUT", "Menu", Field_Type::Text, false); });
+  EXPECT_EQ(dup[0].text,
+            "Ошибка выполнения функции\rВ таблице уже есть поле SOUT\r1\rРабота_с_БД_Новая\rCreate_New_Fields\rКод: 0");
   // A table that does not exist: every step reports.
   expectMessages(3, [] { Create_New_Fields("x", "NoTable", Field_Type::Long, false); });
   // The register exists already.
   const auto reg = expectMessages(1, [] { Create_Table_Reg(); });
-  EXPECT_TRUE(reg[0].text.contains("already exists")) << reg[0].text.toStdString();
-  EXPECT_TRUE(reg[0].text.endsWith("\rРабота_с_БД_Новая\rCreate_Table_Reg\rКод: 1")) << reg[0].text.toStdString();
+  EXPECT_EQ(reg[0].text, "В базе уже есть таблица \"Реестр_Калькуляций\"\rРабота_с_БД_Новая\rCreate_Table_Reg\rКод: 1");
+  // A view of the register's name, which the table check does not see.
+  DB_Exec("DROP TABLE \"Реестр_Калькуляций\"; CREATE VIEW \"Реестр_Калькуляций\" AS SELECT 1 AS a");
+  const auto view = expectMessages(1, [] { Check_Base_Struct(); });
+  EXPECT_TRUE(view[0].text.startsWith("В базе уже есть представление ")) << view[0].text.toStdString();
   // A name with a quote is one column, not SQL.
   Create_New_Fields("a\"b", "Menu", Field_Type::None, true);
   EXPECT_TRUE(columnNames(calcPath(), "Menu").contains("a\"b"));
@@ -167,6 +172,12 @@ TEST_F(Register, OpenReestrSelectsAndOrders) {
 
 TEST_F(Register, MaxCardNumber) {
   EXPECT_EQ(Max_Kod_Karty(), 7);
+  // Numbers typed by hand as text, or with a fraction, are not card numbers.
+  DB_Exec("INSERT INTO \"Реестр_Калькуляций\" (\"Код_Карты\", \"Имя_Карты\") VALUES ('abc', 'текст'), "
+          "(9.5, 'дробь'), (8.0, 'целое')");
+  EXPECT_EQ(Max_Kod_Karty(), 8);
+  DB_Exec("INSERT INTO \"Реестр_Калькуляций\" (\"Код_Карты\", \"Имя_Карты\") VALUES (3000000000, 'большой')");
+  EXPECT_THROW(Max_Kod_Karty(), VtError);
   DB_Exec("DELETE FROM \"Реестр_Калькуляций\"");
   DB_Exec("INSERT INTO \"Реестр_Калькуляций\" (\"Имя_Карты\") VALUES ('без номера')");
   EXPECT_EQ(Max_Kod_Karty(), 0);

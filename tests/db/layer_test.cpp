@@ -439,6 +439,42 @@ TEST_F(Connect, FileNameIsFoundWhateverItsCase) {
   EXPECT_EQ(DB_Handle("4"), DB_Handle("2"));
 }
 
+// A catalogue may name a table in another letter case than the file: the file's spelling is
+// found, Cyrillic included; what names no table stays empty.
+TEST_F(Connect, TableNameAsTheFileSpellsIt) {
+  db_fixture::execSql(dishPath(), "CREATE TABLE \"Рецептуры_Ёж\" (l1 TEXT)");
+  struct Case {
+    const char* asked;
+    const char* found;
+  };
+  const Case cases[] = {{"Base_ID", "Base_ID"},         {"base_id", "Base_ID"},
+                        {"РЕЦЕПТУРЫ_ЁЖ", "Рецептуры_Ёж"}, {"рецептуры_ёж", "Рецептуры_Ёж"},
+                        {"Рецептуры_Еж", ""},           {"", ""},
+                        {"Base_ID\" --", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(DB_Table_Name(Conn_Dish, QString::fromUtf8(c.asked)), QString::fromUtf8(c.found)) << c.asked;
+  EXPECT_EQ(DB_Table_Name("9", "Base_ID"), "");
+}
+
+// A NUL in the text stops the engine's reading: refused, nothing run, never a loop.
+TEST_F(Connect, ExecRefusesANulCharacter) {
+  DB_Select(Conn_Calc);
+  const QString sql = QStringLiteral("DELETE FROM dt103;") + QChar(u'\0') + QStringLiteral("DROP TABLE dt103");
+  EXPECT_THROW(DB_Exec(sql), VtError);
+  EXPECT_TRUE(tbExistIn(Conn_Calc, "dt103"));
+}
+
+// The quick check finds pages that no longer hold together behind an intact header.
+TEST_F(Connect, QuickCheckFindsDamagedPages) {
+  EXPECT_EQ(DB_Quick_Check(Conn_Calc), "");
+  EXPECT_EQ(DB_Quick_Check("9"), "Нет такого подключения к базе");
+  DB_Reset();
+  db_fixture::damagePages(calcPath(), "Реестр_Калькуляций");
+  db_fixture::connectAll();
+  EXPECT_EQ(DB_Quick_Check(Conn_Calc), "Файл базы данных повреждён");
+  EXPECT_EQ(DB_Quick_Check(Conn_Prod), "");
+}
+
 TEST_F(Connect, TransactionsCommitOrRollBack) {
   DB_Select(Conn_Calc);
   {
@@ -485,6 +521,10 @@ TEST(EngineErrors, CommonFailuresInTheUsersWords) {
       {SQLITE_ERROR, "no such column: Цена", "В таблице нет поля Цена"},
       {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: dt010.Код", "Значение уже есть в таблице: dt010.Код"},
       {SQLITE_ERROR, "near \"FORM\": syntax error", "Ошибка в тексте запроса: near \"FORM\": syntax error"},
+      {SQLITE_ERROR, "duplicate column name: Code_Dish", "В таблице уже есть поле Code_Dish"},
+      {SQLITE_ERROR, "view Реестр_Калькуляций already exists", "В базе уже есть представление Реестр_Калькуляций"},
+      {SQLITE_ERROR, "table \"Menu\" already exists", "В базе уже есть таблица \"Menu\""},
+      {SQLITE_ERROR, "there is already an index named ix", "В базе уже есть индекс ix"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DB_Error_Cause(c.rc, QString::fromUtf8(c.engine)), QString::fromUtf8(c.shown)) << c.engine;

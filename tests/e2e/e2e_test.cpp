@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -44,8 +46,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <memory>
 
@@ -139,6 +143,7 @@ class EndToEnd : public ::testing::Test {
     // Mid-March: the seasonal products take their March values, the register its dates.
     add_dish::setClock([] { return QDateTime(QDate(2026, 3, 15), QTime(10, 0, 0)); });
     Shell_Register_Window(QStringLiteral("frmMenu"), [] { return new frmMenu; });
+    frmMenu::Reset_Run_State();
   }
 
   void TearDown() override {
@@ -326,6 +331,41 @@ class EndToEnd : public ::testing::Test {
   QStringList opened;
   frmMenu* window = nullptr;
 };
+
+// On a machine set up in English the program still speaks Russian in its calendar, and the
+// menu date chosen once in a run outlives the window: closed and opened again, it is kept.
+TEST_F(EndToEnd, TheCalendarIsRussianAndTheMenuDateOutlivesTheWindow) {
+  const QLocale machine;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  window = startAndOpenMenu();
+  ASSERT_NE(window, nullptr);
+  auto* date = control<QDateEdit>("dtpDate");
+  EXPECT_EQ(date->date(), QDate::currentDate());
+  date->setDate(QDate(2026, 3, 20));
+  QCalendarWidget* calendar = date->calendarWidget();
+  ASSERT_NE(calendar, nullptr);
+  calendar->setCurrentPage(2026, 3);
+  auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+  ASSERT_NE(month, nullptr);
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  EXPECT_EQ(month->text(), russian.standaloneMonthName(3));
+  EXPECT_NE(month->text(), QStringLiteral("March"));
+  auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_NE(days, nullptr);
+  QStringList header;
+  for (int c = 0; c < days->model()->columnCount(); ++c) header << days->model()->data(days->model()->index(0, c)).toString();
+  EXPECT_TRUE(header.contains(russian.dayName(1, QLocale::ShortFormat))) << header.join(' ').toStdString();
+  EXPECT_FALSE(header.contains(QStringLiteral("Mon")));
+
+  Main_Form->mdi()->activeSubWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(shell::openInstance(QStringLiteral("frmMenu")), nullptr) << "the window is gone";
+  QTest::keyClick(Main_Form.data(), Qt::Key_F5);
+  window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2026, 3, 20));
+  QLocale::setDefault(machine);
+}
 
 // One dish at a typed output for a sale point with its own markups, priced line by line, then
 // its costing card and the menu. A mistyped output adds nothing and registers nothing.

@@ -259,13 +259,56 @@ TEST_F(MenuExportTest, TemplateAndSaveFailuresAreReportedWithoutFiles) {
   }
 }
 
-TEST_F(MenuExportTest, AFailingOpenerIsReportedAndTheFilesKept) {
+// No box stands between one variant and the next: the workbooks that could not be opened are
+// reported once, at the end of the command.
+TEST_F(MenuExportTest, AFailingOpenerIsReportedOnceAndTheFilesKept) {
   openerResult = false;
   expectReport();
-  expectReport();
   exportAll();
-  EXPECT_TRUE(lastReport().contains(QStringLiteral("открыть его не удалось")));
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_TRUE(lastReport().startsWith(QStringLiteral("Меню сохранены (2), но открыть их не удалось. Папка: ") + outDir))
+      << lastReport().toStdString();
   EXPECT_EQ(outputFiles().size(), 2);
+
+  // One variant alone: its file is named.
+  dlg::testing::clear();
+  select(QStringLiteral("mmn0003"));
+  expectReport();
+  Preview_Select_Menu(menu, &tree, QDate(2024, 3, 20));
+  EXPECT_TRUE(lastReport().startsWith(QStringLiteral("Меню сохранено в файл "))) << lastReport().toStdString();
+  EXPECT_TRUE(lastReport().contains(QStringLiteral(", но открыть его не удалось")));
+}
+
+// A layout pointing outside the sheet is refused before anything is written.
+TEST_F(MenuExportTest, ALayoutOutsideTheSheetIsRefused) {
+  struct Case {
+    int Menu_Layout_t::*field;
+    int value;
+    const char* report;
+  };
+  const Case cases[] = {
+      {&Menu_Layout_t::ПерваяСтрока, 2000000, "Неверное значение настройки ПерваяСтрока: \"2000000\""},
+      {&Menu_Layout_t::ПерваяСтрока, 0, "Неверное значение настройки ПерваяСтрока: \"0\""},
+      {&Menu_Layout_t::КолонкаЦена, 20000, "Неверное значение настройки КолонкаЦена: \"20000\""},
+      {&Menu_Layout_t::КолонкаИмя, -1, "Неверное значение настройки КолонкаИмя: \"-1\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    Menu_Layout = Menu_Layout_t{};
+    Menu_Layout.*c.field = c.value;
+    dlg::testing::clear();
+    expectReport();
+    exportAll();
+    EXPECT_TRUE(lastReport().startsWith(QString::fromUtf8(c.report))) << lastReport().toStdString();
+    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_EQ(outputFiles(), QStringList());
+  }
+  // The sheet's own limits are allowed.
+  Menu_Layout = Menu_Layout_t{};
+  Menu_Layout.КолонкаЦена = 16384;
+  exportAll();
+  ASSERT_EQ(opened().size(), 2);
+  EXPECT_EQ(readBack(opened()[0])->cell(11, 16384).text(), QStringLiteral("5,00"));
 }
 
 }  // namespace

@@ -235,6 +235,72 @@ TEST_F(AddDish, UnreadableRegisterAddsTheDishUnregisteredAndSaysSo) {
   EXPECT_TRUE(line(1, 1)->Num_Norm.isEmpty());
 }
 
+// A new card takes the highest whole card number plus one; a text typed into the column by hand
+// is no number, and a register whose highest number is the largest 32-bit one is full.
+TEST_F(AddDish, NewCardNumbersComeFromTheWholeNumbersAndNeverWrap) {
+  struct Case {
+    const char* rows;   // more register rows
+    const char* card;   // the new dish's card, or nullptr when it is refused
+  };
+  const Case cases[] = {
+      {"('abc', 'Текст')", "8"},
+      {"(12.0, 'Целое'), (20.5, 'Дробь'), ('', 'Пусто')", "13"},
+      {"(2147483646, 'Почти')", "2147483647"},
+      {"(2147483647, 'Последняя')", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    SetUp();
+    db_fixture::execSql(Data_Folder + "/DB/db101.mdb",
+                        QStringLiteral("INSERT INTO \"Реестр_Калькуляций\" (\"Код_Карты\", \"Имя_Карты\") VALUES ") +
+                            QString::fromUtf8(c.rows));
+    const auto before = registerRows();
+    dlg::testing::clear();
+    if (!c.card) queueAnswer(dlg::Answer::Ok);
+    ASSERT_TRUE(add("Суп", "0"));
+    if (c.card) {
+      EXPECT_TRUE(dlg::testing::shown().empty());
+      EXPECT_EQ(line(1, 1)->Num_Norm, QString::fromUtf8(c.card));
+      EXPECT_EQ(registerRows().size(), before.size() + 1);
+    } else {
+      ASSERT_EQ(dlg::testing::shown().size(), 1u);
+      EXPECT_TRUE(dlg::testing::shown()[0].text.contains("Номера карточек исчерпаны: в реестре уже есть карточка № 2147483647"))
+          << dlg::testing::shown()[0].text.toStdString();
+      EXPECT_EQ(registerRows(), before);  // nothing written
+      EXPECT_TRUE(line(1, 1)->Num_Norm.isEmpty());
+    }
+    DB_Reset();
+  }
+}
+
+// A price table the pricing cannot read (no Nac column) is reported once, not once per line,
+// and the dish is not added at a cost of 0.
+TEST_F(AddDish, AnUnreadablePriceTableWithdrawsTheDishAfterOneReport) {
+  DB_Select(Conn_Calc);
+  DB_Exec("ALTER TABLE dt102 DROP COLUMN Nac");
+  queueAnswer(dlg::Answer::Ok);
+  EXPECT_FALSE(add("Суп", "0"));
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, "В таблице нет поля Nac");
+  EXPECT_EQ(model.Ration(1)->Count(), 0);
+  EXPECT_TRUE(model.Has_Free_Slot());
+  EXPECT_EQ(registerRows().size(), 1);
+}
+
+// A catalogue that spells a recipe table in another letter case (Cyrillic included) still
+// reaches it, for the dish, its lines, its base name and its nutrient summary.
+TEST_F(AddDish, ACatalogueNameInAnotherLetterCaseFindsItsTable) {
+  const QString dish = Data_Folder + "/DB/bl_base.mdb";
+  db_fixture::execSql(dish, "CREATE TABLE \"Рецептуры_Д\" AS SELECT * FROM rec_a;"
+                            "INSERT INTO Base_ID (BD_Table, BD_Name) VALUES ('РЕЦЕПТУРЫ_д', 'Третьи блюда');");
+  menu_fixture::setNutrients(true);
+  ASSERT_TRUE(add("Суп", "0", 1, 1, false, "РЕЦЕПТУРЫ_д"));
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  ASSERT_EQ(model.Dish_Instances(1)->Count(), 3);
+  EXPECT_EQ(line(1, 2)->ID, "Третьи блюда");
+  EXPECT_TRUE(entry(1, 1)->Kod.toText().startsWith("белки - ")) << entry(1, 1)->Kod.toText().toStdString();
+}
+
 TEST_F(AddDish, ADishThatCannotBeCompletedLeavesTheMenuAsItWas) {
   struct Case {
     const char* dish;

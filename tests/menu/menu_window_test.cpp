@@ -62,6 +62,8 @@ class MenuWindow : public ::testing::Test {
     menu_fixture::makeBases();
     Init_Field_Names();
     Load_Menu_Names();
+    Show_Products_On_Click = true;  // as start-up leaves it
+    frmMenu::Reset_Run_State();
   }
   void TearDown() override {
     Popup::SetTestChooser({});
@@ -232,6 +234,72 @@ TEST_F(MenuWindow, EnterInTheOutputFieldAddsAtTheRecipesOwnOutput) {
   ASSERT_EQ(w.model().Ration(1)->Count(), 1);
   EXPECT_EQ(w.model().Ration(1)->Item(1)->clsProds()->out, "100");
   EXPECT_TRUE(w.trvBl->hasFocus());
+}
+
+// The editing keys reach the output field as the platform delivers them: Backspace with the
+// text "\b", Delete with "\x7f" (Linux), arrows, Home and End with no text.
+TEST_F(MenuWindow, EditingKeysWorkInTheOutputField) {
+  frmMenu& w = open();
+  struct Case {
+    Qt::Key key;
+    const char* text;
+    int cursorBefore;
+    const char* after;
+    int cursorAfter;
+  };
+  const Case cases[] = {
+      {Qt::Key_Delete, "\x7f", 0, "50/50", 0},    {Qt::Key_Backspace, "\b", 6, "150/5", 5},
+      {Qt::Key_Left, "", 3, "150/50", 2},        {Qt::Key_Right, "", 3, "150/50", 4},
+      {Qt::Key_Home, "", 4, "150/50", 0},        {Qt::Key_End, "", 1, "150/50", 6},
+      {Qt::Key_Escape, "\x1b", 2, "150/50", 2},  {Qt::Key_A, "a", 2, "150/50", 2},
+  };
+  w.txtOut->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text[0] ? int(c.text[0]) : int(c.key));
+    w.txtOut->setText("150/50");
+    w.txtOut->setCursorPosition(c.cursorBefore);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+    QApplication::sendEvent(w.txtOut, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+    QApplication::sendEvent(w.txtOut, &release);
+    EXPECT_EQ(w.txtOut->text(), QString::fromLatin1(c.after));
+    EXPECT_EQ(w.txtOut->cursorPosition(), c.cursorAfter);
+  }
+}
+
+// A click into a part of the date selects it, so typed digits replace it as in any date field.
+TEST_F(MenuWindow, ADateCanBeTyped) {
+  frmMenu& w = open();
+  w.dtpDate->setDate(QDate(2026, 3, 15));
+  auto* line = w.dtpDate->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  const QFontMetrics fm(line->font());
+  auto clickPart = [&](int firstChar) {
+    const int x = fm.horizontalAdvance(line->text().left(firstChar)) + fm.horizontalAdvance(QLatin1Char('0'));
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->contentsRect().left() + x, line->height() / 2));
+  };
+  clickPart(0);
+  QTest::keyClicks(QApplication::focusWidget(), "20");
+  EXPECT_EQ(w.dtpDate->date(), QDate(2026, 3, 20));
+  clickPart(6);
+  QTest::keyClicks(QApplication::focusWidget(), "2025");
+  EXPECT_EQ(w.dtpDate->date(), QDate(2025, 3, 20));
+  clickPart(3);
+  QTest::keyClicks(QApplication::focusWidget(), "04");
+  EXPECT_EQ(w.dtpDate->date(), QDate(2025, 4, 20));
+}
+
+// Choosing a dish lists its products only while start-up's flag is set.
+TEST_F(MenuWindow, ProductsAreListedOnlyWithTheStartUpFlag) {
+  frmMenu& w = open();
+  click(w.trvBl, findText(w.trvBl, "Первые блюда"));
+  Show_Products_On_Click = false;
+  click(w.trvBl, findText(w.trvBl, "Суп"));
+  EXPECT_EQ(findText(w.trvBl, "Суп")->childCount(), 0);
+  Show_Products_On_Click = true;
+  click(w.trvBl, findText(w.trvBl, "Без брутто"));
+  click(w.trvBl, findText(w.trvBl, "Суп"));
+  EXPECT_EQ(findText(w.trvBl, "Суп")->childCount(), 3);
 }
 
 TEST_F(MenuWindow, AddsEveryDishOfABase) {

@@ -172,6 +172,9 @@ TEST_F(ShellTest, AnUnusableFileEndsWithTheReportOfItsCause) {
       {"layout value not a number",
        [](ShellTest&) { Reg_Save(16, QStringLiteral("КолонкаЦена"), QStringLiteral("abc")); },
        QStringLiteral("КолонкаЦена")},
+      {"pages damaged behind an intact header",
+       [](ShellTest& t) { db_fixture::damagePages(t.basePath(QStringLiteral("db101.mdb")), QStringLiteral("Реестр_Калькуляций")); },
+       QStringLiteral("db101.mdb\rФайл базы данных повреждён")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,11 +184,12 @@ TEST_F(ShellTest, AnUnusableFileEndsWithTheReportOfItsCause) {
     Reg_Save(0, QStringLiteral("Dir_book"), dataDir);
     Reg_Save(16, QStringLiteral("КолонкаЦена"), QStringLiteral("10"));
     c.spoil(*this);
-    recordDialogs();
     dlg::testing::clear();
+    dlg::testing::queueAnswer(dlg::Answer::Ok);
 
     expectEnded(Main());
-    ASSERT_FALSE(dlg::testing::shown().empty());
+    // Reported once: the connection itself stays quiet, the error report says it all.
+    ASSERT_EQ(dlg::testing::shown().size(), 1u);
     const dlg::Shown& report = dlg::testing::shown().back();
     EXPECT_EQ(report.title, "Велтаро");
     EXPECT_EQ(report.icon, dlg::Icon::Critical);
@@ -204,9 +208,9 @@ TEST_F(ShellTest, AFileLockedByAnotherProgramEndsWithTheReport) {
   ASSERT_EQ(sqlite3_open(basePath(QStringLiteral("db011.MDB")).toUtf8().constData(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE dt010 SET \"Код\" = \"Код\";", nullptr, nullptr, nullptr),
             SQLITE_OK);
-  recordDialogs();
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
   expectEnded(Main());
-  ASSERT_FALSE(dlg::testing::shown().empty());
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
   const dlg::Shown& report = dlg::testing::shown().back();
   EXPECT_EQ(report.title, "Велтаро");
   EXPECT_TRUE(report.text.contains(QStringLiteral("db011.MDB\rБаза данных заблокирована другой программой"))) << report.text.toStdString();

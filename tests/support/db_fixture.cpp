@@ -186,6 +186,33 @@ CREATE TABLE "Menu" (
   buildFile(path, {readText(schemaDir() + "/costing.sql"), older});
 }
 
+void damagePages(const QString& dbPath, const QString& table) {
+  sqlite3* db = openRw(dbPath);
+  // Rows with a long text in every text column: the table then owns pages of its own.
+  QStringList texts;
+  sqlite3_stmt* cols = nullptr;
+  const QByteArray t = table.toUtf8();
+  sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?) WHERE type LIKE '%TEXT%'", -1, &cols, nullptr);
+  sqlite3_bind_text(cols, 1, t.constData(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(cols) == SQLITE_ROW)
+    texts << DB_Ident(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols, 0))));
+  sqlite3_finalize(cols);
+  QString sql = QStringLiteral("BEGIN;");
+  for (int i = 0; i < 400; ++i) sql += QStringLiteral("INSERT INTO %1 DEFAULT VALUES;").arg(DB_Ident(table));
+  for (const QString& c : texts) sql += QStringLiteral("UPDATE %1 SET %2 = '%3';").arg(DB_Ident(table), c, QString(100, u'ж'));
+  run(db, dbPath, sql + QStringLiteral("COMMIT;"));
+  sqlite3_close(db);
+  const QList<QStringList> root =
+      queryRows(dbPath, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table));
+  const int page = root.isEmpty() ? 0 : root[0][0].toInt();
+  const int pageSize = queryRows(dbPath, QStringLiteral("PRAGMA page_size"))[0][0].toInt();
+  if (page < 2) throw VtError("no page of its own for " + table);
+  QFile f(dbPath);
+  if (!f.open(QIODevice::ReadWrite) || !f.seek(qint64(page - 1) * pageSize) ||
+      f.write(QByteArray(pageSize, '\xA5')) != pageSize)
+    throw VtError("cannot damage " + dbPath);
+}
+
 void connectAll() {
   DB_Init();
   DB_Connect(Calc_Base_File, Nakl_Table);

@@ -21,6 +21,9 @@ void makeOlderCalcBase(const QString& path);
 // DB_Init, then DB_Connect(Calc_Base_File, Nakl_Table), DB_Connect(Prod_Base_File, Prod_Table),
 // DB_Connect(Dish_Base_File, Bl_Bases_Table).
 void connectAll();
+// Fills a table with rows and overwrites its root page with garbage: the file's header stays
+// intact and the other tables readable, the engine's quick check finds the damage.
+void damagePages(const QString& dbPath, const QString& table);
 // CREATE TABLE with l1..l28 (text; l25 the Yes/No flag) + an index on l1, for one recipe table.
 QString recipeTableSql(const QString& tableName);
 

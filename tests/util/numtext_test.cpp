@@ -93,6 +93,16 @@ TEST(NumText, FormatRoundsHalfAwayFromZero) {
     SCOPED_TRACE(std::string(c.pattern) + " " + c.text);
     EXPECT_EQ(rus::format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.text));
   }
+  // Next to the largest double the shown text still reads back as a number.
+  for (double v : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1.7976931348623e308}) {
+    for (const char* pattern : {"0", "0.00"}) {
+      SCOPED_TRACE(std::to_string(v) + " " + pattern);
+      const QString text = rus::format(v, QString::fromUtf8(pattern));
+      const auto back = rus::toDouble(text);
+      ASSERT_TRUE(back.has_value()) << text.toStdString();
+      EXPECT_EQ(*back, v);
+    }
+  }
   EXPECT_EQ(rus::format(std::nan(""), "0.00"), "");
   EXPECT_EQ(rus::format(-std::numeric_limits<double>::infinity(), "0"), "");
   EXPECT_THROW(rus::format(1, "0.0.0"), VtError);

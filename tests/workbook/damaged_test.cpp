@@ -170,6 +170,21 @@ TEST_F(DamagedTemplate, OddButValidPartsStillOpen) {
   EXPECT_TRUE(wbtest::cellOf(sheet, "C1")["bold"].toBool());
 }
 
+// A template may already use the largest number-format id: a new format takes a free id, never
+// one past the 32-bit range.
+TEST_F(DamagedTemplate, NumberFormatIdsNeverOverflow) {
+  const QString path = variant(QStringLiteral("maxfmt.xltx"), [](auto& p) {
+    p["xl/styles.xml"].replace("numFmtId=\"165\"", "numFmtId=\"2147483647\"");
+  });
+  auto wb = Workbook::fromTemplate(path);
+  wb->cell("B2").setNumber(1.5);
+  wb->cell("B2").setNumberFormat(QStringLiteral("0.0000"));
+  const QString out = wb->saveToOutput();
+  const QByteArray styles = wbtest::zipEntries(out)["xl/styles.xml"];
+  EXPECT_TRUE(styles.contains("<numFmt numFmtId=\"165\" formatCode=\"0.0000\"/>")) << styles.toStdString();
+  EXPECT_EQ(wbtest::cellOf(wbtest::readWithOpenpyxl(out), "B2")["format"].toString(), QStringLiteral("0.0000"));
+}
+
 TEST_F(DamagedTemplate, HostileFormulasNeitherHangNorExhaustTheStack) {
   // a shared formula that claims the whole sheet, and a long chain of deeply nested formulas
   QString path = variant(QStringLiteral("formulas.xltx"), [](auto& p) {

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QStandardPaths>
+#include <QTest>
 #include <cmath>
 #include <limits>
 
+#include "core/util/app_state.h"
 #include "core/util/error.h"
 #include "core/workbook/workbook.h"
 #include "tests/support/test_env.h"
@@ -261,6 +263,40 @@ TEST_F(BlankWorkbook, SavesUnderNewNamesInTheOutputFolderAndNeverOverwrites) {
   blocker.close();
   workbook::setOutputFolder(blocker.fileName() + QStringLiteral("/внутри"));
   EXPECT_THROW(wb->saveToOutput(), VtError);
+}
+
+// The desktop's opener that starts but finds no program for the file shows nothing itself: the
+// status line says so, with the file's path. One that opens the file leaves the line alone.
+TEST_F(BlankWorkbook, TheDesktopOpenerWithoutAProgramIsToldOnTheStatusLine) {
+  const QString bin = testing_env::newSubDir(QStringLiteral("bin"));
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+  QStringList status;
+  app_state::setStatusSink([&](const QString& text) { status << text; });
+  workbook::setOpener(nullptr);
+  const QString file = Workbook::blank()->saveToOutput();
+  for (const int code : {3, 0}) {
+    SCOPED_TRACE(code);
+    status.clear();
+    QFile script(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1/asked\"\nexit %2\n").arg(bin).arg(code).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(bin + QStringLiteral("/asked"));
+    EXPECT_TRUE(workbook::openFile(file));
+    // The opener's answer comes through the event loop once it has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(bin + QStringLiteral("/asked")); }, 5000));
+    if (code != 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !status.isEmpty(); }, 5000));
+      EXPECT_EQ(status, QStringList{QStringLiteral("Файл сохранён, но на компьютере нет программы, открывающей файлы .xlsx: ") +
+                                    file});
+    } else {
+      QTest::qWait(300);
+      EXPECT_TRUE(status.isEmpty());
+    }
+  }
+  qputenv("PATH", path);
 }
 
 TEST(WorkbookNames, SafeFileNamePartsAndTheDefaultFolder) {
