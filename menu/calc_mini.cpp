@@ -60,10 +60,11 @@ void trShowDishes(QTreeWidget* tree, const QString& baseKey) {
   if (!base || base->childCount() > 0) return;
   try {
     const int16_t i = Key_Last_Num(baseKey);
-    const QString table = base->data(0, kBaseTableRole).toString();
-    // A table name from the catalogue is used only when the file holds that table.
-    if (!Recipe_Table_Exists(table))
-      throw VtError(QStringLiteral("В базе рецептур нет таблицы «") + table + QStringLiteral("»"));
+    const QString named = base->data(0, kBaseTableRole).toString();
+    // A table name from the catalogue is used only when the file holds that table (in its own spelling).
+    const QString table = Recipe_Table_Name(named);
+    if (table.isEmpty())
+      throw VtError(QStringLiteral("В базе рецептур нет таблицы «") + named + QStringLiteral("»"));
     const auto dishes = Read_Dish_Headers(table);
     if (!dishes) return;  // the layer has reported the failed query
     int32_t j = 0;

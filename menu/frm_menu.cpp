@@ -9,6 +9,7 @@
 #include "core/util/popup.h"
 #include "core/ui/date_field.h"
 #include "core/ui/handler.h"
+#include "core/ui/num_key_filter.h"
 #include "core/ui/popup_style.h"
 #include "core/ui/twips_layout.h"
 #include "core/ui/window_placement.h"
@@ -449,12 +450,7 @@ bool frmMenu::eventFilter(QObject* watched, QEvent* event) {
       trvBl->setFocus();
       return true;
     }
-    const QString text = key->text();
-    if (text.isEmpty()) return false;  // arrows, Home and End type nothing
-    const QChar typed = text.at(0);
-    // Control codes pass: Backspace arrives as "\b", Delete as "\x7f" on Linux. Escape does not.
-    if (typed.unicode() != 27 && typed.category() == QChar::Other_Control) return false;
-    return !(typed.unicode() < 256 && Is_Num_Key(typed.unicode(), true));
+    return ui::numKeyDropped(*key, true);
   }
   return QWidget::eventFilter(watched, event);
 }

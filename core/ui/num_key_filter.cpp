@@ -26,10 +26,11 @@ namespace ui {
 
 bool numKeyDropped(const QKeyEvent& key, bool allowSlashes) {
   const QString text = key.text();
-  if (text.isEmpty()) return false;
-  const char16_t code = text.at(0).unicode();
-  if (code < 27) return false;
-  return !(code < 256 && Is_Num_Key(code, allowSlashes));
+  if (text.isEmpty()) return false;  // arrows, Home and End type nothing
+  const QChar typed = text.at(0);
+  // Control codes pass: Backspace arrives as "\b", Delete as "\x7f" on Linux. Escape does not.
+  if (typed.unicode() != 27 && typed.category() == QChar::Other_Control) return false;
+  return !(typed.unicode() < 256 && Is_Num_Key(typed.unicode(), allowSlashes));
 }
 
 void installNumKeyFilter(QLineEdit* field, bool allowSlashes) {
