@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,9 @@ void Window_Placement::Apply() {
   normal_ = target->geometry();
   storedNormal_ = normal_;
   storedState_ = state.toInt();
-  if (maximised) target->showMaximized();
+  // Maximised once the frame's own showing is done: an MDI child maximised while it is being
+  // shown keeps its content at the normal size.
+  if (maximised) QTimer::singleShot(0, target, [target] { target->showMaximized(); });
   frame_ = target;
   // A minimised MDI child hides the content, which then gets no resize of its own: watch the frame.
   target->installEventFilter(this);

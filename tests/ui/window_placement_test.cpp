@@ -19,6 +19,20 @@ namespace {
 using stored_settings::store;
 using stored_settings::stored;
 
+// A window restores its placement from its first show, as the program's windows do.
+class PlacedAtShow : public QWidget {
+ public:
+  explicit PlacedAtShow(Window_Placement::Options options = {})
+      : placement(new Window_Placement(this, QStringLiteral("Окно"), options)) {}
+  Window_Placement* placement;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    placement->Apply();
+  }
+};
+
 // A child window inside a main window, placed like the program's windows: the placement is
 // applied at the first show.
 class MdiPlacement : public ::testing::Test {
@@ -29,11 +43,11 @@ class MdiPlacement : public ::testing::Test {
     main.show();
   }
   QMdiSubWindow* open(Window_Placement::Options options) {
-    content = new QWidget;
-    placement = new Window_Placement(content, QStringLiteral("Окно"), options);
+    auto* placed = new PlacedAtShow(options);
+    content = placed;
+    placement = placed->placement;
     sub = mdi->addSubWindow(content);
     sub->show();
-    placement->Apply();
     QCoreApplication::processEvents();
     return sub;
   }
@@ -84,6 +98,7 @@ TEST_F(MdiPlacement, MaximisedOrMinimisedThenReopenedAndRestoredKeepsTheNormalSi
 
     open(menuLike);  // a stored state other than "0" opens maximised
     EXPECT_TRUE(sub->isMaximized());
+    EXPECT_GT(content->width(), 1000) << "the content fills the maximised frame";
     sub->showNormal();
     QCoreApplication::processEvents();
     EXPECT_EQ(sub->geometry(), QRect(40, 30, 700, 450));
@@ -109,19 +124,6 @@ TEST_F(MdiPlacement, NothingIsStoredWhileFormLoadingIsSetOrBeforeTheWindowIsPlac
   QCoreApplication::processEvents();
   EXPECT_EQ(stored("Окно", "Width"), "7650");
 }
-
-// A window restores its placement from its first show, as the program's windows do.
-class PlacedAtShow : public QWidget {
- public:
-  PlacedAtShow() : placement(new Window_Placement(this, QStringLiteral("Окно"), {})) {}
-  Window_Placement* placement;
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    QWidget::showEvent(event);
-    placement->Apply();
-  }
-};
 
 TEST_F(MdiPlacement, TheRestoreAtTheFirstShowStoresNothing) {
   auto* window = new PlacedAtShow;
