@@ -2,6 +2,8 @@
 
 #include "menu/export_card.h"
 #include "menu/export_menu.h"
+#include "menu/menu_storage.h"
+#include "menu/remove_dishes.h"
 
 #include <QDateEdit>
 
@@ -14,4 +16,8 @@ void frmMenu::Install_Commands() {
   Set_Command(QStringLiteral("Preview_Select_Menu"), [this] { ::Preview_Select_Menu(model(), trvMenu, dtpDate->date()); });
   // The popup's dispatcher runs Button() after the whole-menu export.
   Set_Command(QStringLiteral("Preview_All_Menu"), [this] { ::Preview_All_Menu(model(), trvMenu, dtpDate->date()); });
+  Set_Command(QStringLiteral("Save_All_Menu"), [this] { ::Save_All_Menu(*this); });
+  Set_Command(QStringLiteral("cmdReadMenu_Click"), [this] { ::cmdReadMenu_Click(*this); });
+  Set_Command(QStringLiteral("Load_Menu_Dates"), [this] { ::Load_Menu_Dates(cboMenu); });
+  Set_Command(QStringLiteral("cmdDel_Click"), [this] { ::cmdDel_Click(*this); });
 }

@@ -228,4 +228,19 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
   return QDateTime(d, t);
 }
 
+std::optional<QDateTime> parseDateTime(const QString& text) {
+  static const QRegularExpression form(QStringLiteral(
+      "^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+  const auto m = form.match(text);
+  if (!m.hasMatch()) return parseIsoDateTime(text);
+  const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+  if (!d.isValid()) return std::nullopt;
+  QTime t(0, 0, 0);
+  if (m.hasCaptured(4)) {
+    t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0);
+    if (!t.isValid()) return std::nullopt;
+  }
+  return QDateTime(d, t);
+}
+
 }  // namespace rus

@@ -33,5 +33,7 @@ std::optional<QDate> parseDate(const QString& text);  // dd.mm.yyyy (also d.m.yy
 QString isoDate(const QDate& date);
 QString isoDateTime(const QDateTime& dateTime);
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
+// The display form dd.mm.yyyy with an optional hh:mm[:ss], or ISO.
+std::optional<QDateTime> parseDateTime(const QString& text);
 
 }  // namespace rus
