@@ -58,6 +58,23 @@ Variant dateValue(const QString& text) {
   return Variant(text);
 }
 
+// The lines of a dish carry the same register dates: each distinct text is converted once.
+template <typename T>
+struct Memo {
+  T (*convert)(const QString&);
+  QString text;
+  T value{};
+  bool held = false;
+  const T& of(const QString& t) {
+    if (!held || t != text) {
+      text = t;
+      value = convert(t);
+      held = true;
+    }
+    return value;
+  }
+};
+
 // The columns the menu table has, so a base whose upgrade could not add one still stores the rest.
 QSet<QString> menuColumns() {
   QSet<QString> names;
@@ -72,7 +89,7 @@ QSet<QString> menuColumns() {
   return names;
 }
 
-// One stored row as read back.
+// One stored row as read back (its register dates already in the lines' text form).
 struct Stored_Row {
   Variant base, dish, code, out, sOut, kol, summary, number;
   Variant product, price, brutto, netto, shortName, fullName;
@@ -105,8 +122,8 @@ void addLine(colBludo& lines, const Stored_Row& r) {
   line->out = outputOf(r);
   line->ID = r.base.toText();
   line->En = numberOf(r.price);
-  if (!r.composed.isBlank()) line->ID_Price = add_dish::storedDateText(r.composed.toText());
-  if (!r.approved.isBlank()) line->ID_Prod = add_dish::storedDateText(r.approved.toText());
+  if (!r.composed.isBlank()) line->ID_Price = r.composed.toText();
+  if (!r.approved.isBlank()) line->ID_Prod = r.approved.toText();
   if (!r.costing.isBlank()) line->Num_In_Base = r.costing.toText();
   if (!r.card.isBlank()) line->Num_Norm = r.card.toText();
   if (!r.registerCode.isBlank()) {
@@ -171,6 +188,7 @@ struct Row_Source {
   int32_t salePoint = 0;
   QString variant;
   int32_t number = 0;  // the dish's position in its variant
+  mutable Memo<Variant> approved{dateValue}, composed{dateValue};
 };
 
 struct Stored_Column {
@@ -191,8 +209,8 @@ const Stored_Column kStoredColumns[] = {
      }},
     {"Kol", false, [](const Row_Source& s) { return Variant(s.dish->SV); }},
     {"Price", false, [](const Row_Source& s) { return Variant(s.line->En); }},
-    {"Дата_Утв", true, [](const Row_Source& s) { return dateValue(s.line->ID_Prod); }},
-    {"Дата_Сост", true, [](const Row_Source& s) { return dateValue(s.line->ID_Price); }},
+    {"Дата_Утв", true, [](const Row_Source& s) { return s.approved.of(s.line->ID_Prod); }},
+    {"Дата_Сост", true, [](const Row_Source& s) { return s.composed.of(s.line->ID_Price); }},
     {"Brutto", false, [](const Row_Source& s) { return Variant(s.line->Brutto); }},
     {"Netto", false, [](const Row_Source& s) { return Variant(s.line->Netto); }},
     {"SN", false, [](const Row_Source& s) { return Variant(s.line->ShortName); }},
@@ -363,12 +381,18 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
   const int32_t n = DB_Count();
   std::vector<Stored_Row> rows;
   rows.reserve(static_cast<std::size_t>(std::max(n, 0)));
+  Memo<QString> approvedText{add_dish::storedDateText}, composedText{add_dish::storedDateText};
+  const auto dateField = [&](int column, Memo<QString>& memo) {
+    const Variant v = field(column);
+    return v.isBlank() ? v : Variant(memo.of(v.toText()));
+  };
   if (n > 0) DB_MoveFirst();
   for (int32_t i = 0; i < n; ++i) {
     rows.push_back(Stored_Row{field(cBase), field(cDish), field(cCode), field(cOut), field(cSOut), field(cKol),
                               field(cSummary), field(cNumber), field(cProduct), field(cPrice), field(cBrutto),
-                              field(cNetto), field(cSN), field(cFN), field(cCosting), field(cApproved),
-                              field(cComposed), field(cCard), field(cRegister)});
+                              field(cNetto), field(cSN), field(cFN), field(cCosting),
+                              dateField(cApproved, approvedText), dateField(cComposed, composedText), field(cCard),
+                              field(cRegister)});
     DB_MoveNext();
   }
 

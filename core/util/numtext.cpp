@@ -225,7 +225,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
     t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0);
     if (!t.isValid()) return std::nullopt;
   }
-  return QDateTime(d, t);
+  return QDateTime(d, t, Qt::UTC);
 }
 
 std::optional<QDateTime> parseDateTime(const QString& text) {
@@ -240,7 +240,7 @@ std::optional<QDateTime> parseDateTime(const QString& text) {
     t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0);
     if (!t.isValid()) return std::nullopt;
   }
-  return QDateTime(d, t);
+  return QDateTime(d, t, Qt::UTC);
 }
 
 }  // namespace rus
