@@ -9,6 +9,8 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // What a removal left the menu tree as.
@@ -26,18 +28,48 @@ bool dishNumbers(const QString& key, int32_t& v, int32_t& k) {
   return true;
 }
 
-// After one dish went: its section when it still has dishes, else its variant.
-void selectNear(frmMenu& w, int32_t v, const QString& section) {
-  QTreeWidgetItem* variant = Find_Node(w.trvMenu, QStringLiteral("mmn") + Fmt4(v));
+// The dish nodes of a variant node in display order.
+QList<QTreeWidgetItem*> dishNodes(QTreeWidgetItem* variant) {
+  QList<QTreeWidgetItem*> dishes;
+  for (int s = 0; variant && s < variant->childCount(); ++s)
+    for (int d = 0; d < variant->child(s)->childCount(); ++d) dishes << variant->child(s)->child(d);
+  return dishes;
+}
+
+// Where a removed dish stood: its section's name, its place there and in the whole variant.
+struct Place {
+  int32_t variant = 0;
+  QString section;
+  int inSection = 0;
+  int inVariant = 0;
+};
+
+Place placeOf(QTreeWidgetItem* dish) {
+  Place p;
+  QTreeWidgetItem* section = dish->parent();
+  if (!section) return p;
+  p.section = section->text(0);
+  p.inSection = section->indexOfChild(dish);
+  p.inVariant = std::max(0, static_cast<int>(dishNodes(section->parent()).indexOf(dish)));
+  return p;
+}
+
+// After one dish went, the dish that took its place in its section (or the one before it) is
+// selected, so "<" again takes one dish more; a section gone leaves the nearest dish of the
+// variant selected, and only a variant without dishes selects the variant itself.
+void selectNear(frmMenu& w, const Place& p) {
+  QTreeWidgetItem* variant = Find_Node(w.trvMenu, QStringLiteral("mmn") + Fmt4(p.variant));
   if (!variant) return;
   for (int i = 0; i < variant->childCount(); ++i) {
-    QTreeWidgetItem* child = variant->child(i);
-    if (isSMenu(child) && child->text(0) == section) {
-      w.trvMenu->setCurrentItem(child);
+    QTreeWidgetItem* section = variant->child(i);
+    if (section->text(0) == p.section && section->childCount() > 0) {
+      w.trvMenu->setCurrentItem(section->child(std::min(p.inSection, section->childCount() - 1)));
       return;
     }
   }
-  w.trvMenu->setCurrentItem(variant);
+  const QList<QTreeWidgetItem*> dishes = dishNodes(variant);
+  w.trvMenu->setCurrentItem(dishes.isEmpty() ? variant
+                                             : dishes.at(std::min(p.inVariant, static_cast<int>(dishes.size()) - 1)));
 }
 
 Tree removeGroup(frmMenu& w);
@@ -51,7 +83,7 @@ Tree removeSelected(frmMenu& w) {
     return tree;
   }
   const QString key = Node_Key(node);
-  const QString section = node->parent() ? node->parent()->text(0) : QString();
+  Place place = placeOf(node);
   int32_t v = 0, k = 0;
   if (!dishNumbers(key, v, k) || !Remove_Dish_By_Key(w.model(), key)) {
     dlg::message(QStringLiteral("Не удалось идентифицировать рецептуру"), dlg::Buttons::Ok, dlg::Icon::Critical,
@@ -62,7 +94,8 @@ Tree removeSelected(frmMenu& w) {
   Tree tree = Tree::Stale;
   if (w.Rebuild_Menu_Tree) {
     w.Generate_Tree_Menu();
-    selectNear(w, v, section);
+    place.variant = v;
+    selectNear(w, place);
     tree = Tree::Rebuilt;
   }
   w.Button();

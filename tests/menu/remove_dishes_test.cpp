@@ -64,17 +64,17 @@ TEST_F(RemoveDishes, LaterInstancesMoveDownInEveryVariant) {
   EXPECT_EQ(entries(2), (QStringList{"Салат летний:3", "Котлета:4"}));
   EXPECT_EQ(w.model().Instance_Count(), 4);
   EXPECT_EQ(w.model().Dish_Instances(3), saladLines);  // the same lines, moved
-  // Its section still holds the pie and stays selected.
-  EXPECT_EQ(w.trvMenu->currentItem()->text(0), "Вторые блюда");
-  EXPECT_EQ(Node_Key(w.trvMenu->currentItem()->parent()), "mmn0001");
+  // The pie took its place in the tree and is selected: Delete again would take the pie only.
+  EXPECT_EQ(Node_Key(w.trvMenu->currentItem()), "blu00010002");
   ASSERT_NE(node("blu00020003"), nullptr);
 
-  // The highest instance renumbers nothing; its section goes, so its variant is selected.
+  // The highest instance renumbers nothing; the last dish of its variant gone, the one before it
+  // is selected.
   press("blu00020004");
   EXPECT_EQ(entries(1), (QStringList{"Суп:1", kPie + ":2"}));
   EXPECT_EQ(entries(2), QStringList{"Салат летний:3"});
   EXPECT_EQ(w.model().Instance_Count(), 3);
-  EXPECT_EQ(Node_Key(w.trvMenu->currentItem()), "mmn0002");
+  EXPECT_EQ(Node_Key(w.trvMenu->currentItem()), "blu00020003");
   EXPECT_FALSE(w.cboReal->isEnabled());
 }
 
