@@ -54,7 +54,7 @@ std::string treeTexts(QTreeWidget* tree) {
   return out.join('\n').toStdString();
 }
 
-class StoredMenu : public window_driver::MenuWindowTest {
+class StoredMenu : public window_driver::ComposingTest {
  protected:
   // "&Сохранить" from the popup of the menu tree.
   void save() { window_driver::popup(window->trvMenu, window->trvMenu->topLevelItem(0), 1); }

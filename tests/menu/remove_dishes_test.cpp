@@ -17,7 +17,7 @@ using dlg::testing::queueAnswer;
 using dlg::testing::shown;
 using window_driver::click;
 
-class RemoveDishes : public window_driver::MenuWindowTest {
+class RemoveDishes : public window_driver::ComposingTest {
  protected:
   // Each dish of variant v as "name:instance", in list order.
   QStringList entries(int v) {

@@ -55,18 +55,12 @@ inline void popup(QTreeWidget* tree, QTreeWidgetItem* node, int item) {
   Popup::SetTestChooser({});
 }
 
-// The menu test bases plus a dish of the second base whose name carries both quotes.
+// The menu window on the menu test bases (plus recipe rows a fixture adds).
 class MenuWindowTest : public ::testing::Test {
  protected:
-  static inline const QDate kDate{2026, 3, 20};
-  static inline const QString kPie = QStringLiteral("Пирог 'Домашний' \"Сладкий\"");
-
+  virtual QString extraDishSql() const { return {}; }
   void SetUp() override {
-    const QByteArray pie = kPie.toUtf8();
-    menu_fixture::makeBases({}, menu_fixture::recipeRow("rec_b", pie.constData(), "100", "7", "0", "0", "bld0002", "0",
-                                                        "0", "Пирог", "Пирог") +
-                                    menu_fixture::recipeRow("rec_b", pie.constData(), "60", "7", "bld0002", "102",
-                                                            "pro0001", "60", "50", "Говяд.", "Говядина"));
+    menu_fixture::makeBases({}, extraDishSql());
     Init_Field_Names();
     Load_Menu_Names();
   }
@@ -76,7 +70,7 @@ class MenuWindowTest : public ::testing::Test {
     add_dish::setClock({});
     DB_Reset();
   }
-  // A new window (the one before is closed), on the date kDate.
+  // A new window (the one before is closed).
   frmMenu& open() {
     window.reset();
     window = std::make_unique<frmMenu>();
@@ -84,8 +78,30 @@ class MenuWindowTest : public ::testing::Test {
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->dtpDate->setDate(kDate);
     return *window;
+  }
+
+  std::unique_ptr<frmMenu> window;
+};
+
+// Composing a menu by variant, on the date kDate, with a dish of the second base whose name
+// carries both quotes.
+class ComposingTest : public MenuWindowTest {
+ protected:
+  static inline const QDate kDate{2026, 3, 20};
+  static inline const QString kPie = QStringLiteral("Пирог 'Домашний' \"Сладкий\"");
+
+  QString extraDishSql() const override {
+    const QByteArray pie = kPie.toUtf8();
+    return menu_fixture::recipeRow("rec_b", pie.constData(), "100", "7", "0", "0", "bld0002", "0", "0", "Пирог",
+                                   "Пирог") +
+           menu_fixture::recipeRow("rec_b", pie.constData(), "60", "7", "bld0002", "102", "pro0001", "60", "50",
+                                   "Говяд.", "Говядина");
+  }
+  frmMenu& open() {
+    frmMenu& w = MenuWindowTest::open();
+    w.dtpDate->setDate(kDate);
+    return w;
   }
   // The dish chosen under its base, the output typed, ">" pressed, into the variant node v.
   void add(int v, const QString& base, const QString& dish, const QString& output = QString()) {
@@ -102,8 +118,6 @@ class MenuWindowTest : public ::testing::Test {
     if (!output.isEmpty()) QTest::keyClicks(w.txtOut, output);
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
   }
-
-  std::unique_ptr<frmMenu> window;
 };
 
 }  // namespace window_driver
