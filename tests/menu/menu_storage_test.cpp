@@ -328,6 +328,40 @@ TEST_F(StoredMenu, EmptyRegisterNumbersAreNullAndADishWithoutLinesIsLeftOut) {
   EXPECT_EQ(GetIDMenuGromName(copy, "Ужин"), -1);
 }
 
+// A table name from the settings that needs quoting, and a menu table whose upgrade could not
+// add the newer columns: both store and load; without dish numbers like dishes share lines.
+TEST_F(StoredMenu, OtherMenuTablesStoreAndLoadToo) {
+  struct Case {
+    const char* what;
+    const char* table;
+    const char* sql;
+    int soupLines;
+  };
+  const Case cases[] = {
+      {"quoted name", "Меню \"Зима\"", "CREATE TABLE \"Меню \"\"Зима\"\"\" AS SELECT * FROM Menu WHERE 0;", 3},
+      {"older table", "Menu", "ALTER TABLE Menu DROP COLUMN NumBl; ALTER TABLE Menu DROP COLUMN Код_Карты;", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_fixture::execSql(calc(), QString::fromUtf8(c.sql));
+    Menu_Table = QString::fromUtf8(c.table);
+    Menu_Model m;
+    m.Clear_Menu(QStringList{"Обед"});
+    for (int i = 0; i < 2; ++i) {
+      QString out = "0";
+      ASSERT_TRUE(Add_Bludo_To_Menu(m, "Суп", "rec_a", out, 1, 1, true));
+    }
+    ASSERT_TRUE(SaveMenuToBase(m, kDate, 1, 1));
+    EXPECT_EQ(db_fixture::queryRows(calc(), "SELECT count(*) FROM " + DB_Ident(Menu_Table))[0][0], "6");
+    const auto loaded = Read_Stored_Menu(kDate, 1);
+    ASSERT_TRUE(loaded.has_value());
+    Menu_Model copy = *loaded;
+    ASSERT_EQ(copy.Ration(1)->Count(), c.soupLines == 3 ? 2 : 1);
+    EXPECT_EQ(copy.Dish_Instances(1)->Count(), c.soupLines);
+    EXPECT_EQ(copy.Dish_Instances(1)->Item(1)->clsProds()->Num_Norm, c.soupLines == 3 ? "1" : "");
+  }
+}
+
 TEST_F(StoredMenu, AFailedSaveLeavesTheStoredVariantAsItWasAndSaysWhy) {
   struct Case {
     const char* what;
