@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
   std::puts("ready");
   std::fflush(stdout);
   try {
-    for (long i = std::atol(argv[2]);; ++i)
+    for (long i = std::atol(argv[2]);; ++i) {
       Store_Menu_Variant(generations[(i / crash_menu::kVariants) % 2], crash_menu::kDate, crash_menu::kSalePoint,
                          static_cast<int32_t>(i % crash_menu::kVariants) + 1);
+      std::puts("stored");  // the parent counts the commits before it picks its moment
+      std::fflush(stdout);
+    }
   } catch (const VtError& e) {
     std::fprintf(stderr, "store failed: %s\n", e.description().toUtf8().constData());
     return 4;

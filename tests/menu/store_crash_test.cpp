@@ -1,6 +1,6 @@
 // A save killed at any moment: a child process stores the menu's variants over and over and is
-// killed with SIGKILL after a random wait; every stored variant must then be wholly one
-// generation, and the file sound.
+// killed with SIGKILL after a random number of stored variants and a random wait; every stored
+// variant must then be wholly one generation, and the file sound.
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "menu/menu_storage.h"
@@ -44,8 +44,9 @@ TEST(StoreCrash, EveryVariantIsWhollyOldOrWhollyNewAfterAKill) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> wait(0, 8000);  // microseconds after the child is ready
-  std::uniform_int_distribution<int> step(0, 2 * crash_menu::kVariants - 1);
+  std::uniform_int_distribution<int> step(0, 2 * crash_menu::kVariants - 1);  // where the child starts
+  std::uniform_int_distribution<int> commits(0, 2);  // let that many variants be stored first
+  std::uniform_int_distribution<int> wait(0, 3000);  // then this many microseconds more
 
   int midTransaction = 0;
   QSet<QString> seen;
@@ -53,7 +54,14 @@ TEST(StoreCrash, EveryVariantIsWhollyOldOrWhollyNewAfterAKill) {
     SCOPED_TRACE("kill " + std::to_string(i));
     QProcess process;
     process.start(child, {Data_Folder, QString::number(step(random))});
-    ASSERT_TRUE(process.waitForReadyRead(10000)) << process.readAllStandardError().toStdString();
+    const int before = commits(random);
+    int stored = -1;  // "ready" comes first
+    while (stored < before) {
+      while (!process.canReadLine())
+        ASSERT_TRUE(process.waitForReadyRead(10000)) << process.readAllStandardError().toStdString();
+      process.readLine();
+      ++stored;
+    }
     QThread::usleep(wait(random));
     process.kill();
     ASSERT_TRUE(process.waitForFinished(10000));
