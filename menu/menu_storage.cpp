@@ -7,6 +7,7 @@
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "menu/add_dish.h"
+#include "menu/export_card.h"
 #include "menu/frm_menu.h"
 
 #include <QComboBox>
@@ -28,12 +29,6 @@ const QString kVariantRows = QStringLiteral(" WHERE \"Date\" = ? AND \"ID_Real\"
 
 std::vector<Variant> variantKey(const QString& dateText, int32_t salePoint, const QString& name) {
   return {Variant(dateText), Variant(salePoint), Variant(name)};
-}
-
-int32_t entryInstance(const clsProds& entry) {
-  bool ok = false;
-  const int32_t k = entry.ID.trimmed().toInt(&ok);
-  return ok ? k : 0;
 }
 
 // A number kept as text in the model (product code, card and costing numbers) goes into its
@@ -139,7 +134,7 @@ void addDish(Menu_Model& model, int32_t v, const Stored_Row& first, const std::v
   entry->SV = numberOf(first.kol);
   entry->ID_Price = first.code.isBlank() ? QStringLiteral("0") : first.code.toText();
   entry->ID_Prod = first.base.toText();
-  auto lines = model.Dish_Instances(entryInstance(*entry));
+  auto lines = model.Dish_Instances(export_card::instanceOf(*entry));
   for (const Stored_Row* r : rows) addLine(*lines, *r);
 }
 
@@ -259,7 +254,7 @@ void Store_Menu_Variant(Menu_Model& model, const QDate& date, int32_t salePoint,
   for (const auto& item : *model.Ration(v)) {
     ++source.number;
     const auto entry = item->clsProds();
-    const auto lines = model.Find_Instance(entryInstance(*entry));
+    const auto lines = model.Find_Instance(export_card::instanceOf(*entry));
     if (!lines || lines->Count() == 0) continue;  // a dish without lines has no row
     source.dish = entry.get();
     source.output = Variant(Summ_Out(entry->out));
