@@ -36,6 +36,12 @@ void setClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
 QString dateTimeText(const QDateTime& when) {
   return rus::dateText(when.date()) + ' ' + when.time().toString(QStringLiteral("hh:mm:ss"));
 }
+
+QString storedDateText(const QString& text) {
+  if (auto when = rus::parseIsoDateTime(text)) return dateTimeText(*when);
+  if (auto day = rus::parseDate(text)) return dateTimeText(QDateTime(*day, QTime(0, 0)));
+  return text;
+}
 }  // namespace add_dish
 
 namespace {
@@ -45,13 +51,7 @@ const QString kProc = QStringLiteral("Add_Bludo_To_Menu");
 const QString kRegister = QStringLiteral("Реестр_Калькуляций");
 constexpr int kSectionCalc = 15;
 
-// A register date as stored (ISO) turned into the text of the register parts.
-QString registerDateText(const Variant& stored) {
-  const QString text = stored.toText();
-  if (auto when = rus::parseIsoDateTime(text)) return add_dish::dateTimeText(*when);
-  if (auto day = rus::parseDate(text)) return add_dish::dateTimeText(QDateTime(*day, QTime(0, 0)));
-  return text;
-}
+QString registerDateText(const Variant& stored) { return add_dish::storedDateText(stored.toText()); }
 
 // A mass of a recipe row: text with "." or "," as the decimal separator.
 std::optional<double> recipeNumber(const Variant& value) {

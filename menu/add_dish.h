@@ -30,4 +30,6 @@ QDateTime now();
 void setClock(std::function<QDateTime()> clock);
 // The date-and-time text of the register parts: "dd.mm.yyyy hh:mm:ss".
 QString dateTimeText(const QDateTime& when);
+// A register date as stored (ISO) in that form; any other text is given back as it is.
+QString storedDateText(const QString& stored);
 }  // namespace add_dish

@@ -128,6 +128,7 @@ void frmMenu::createControls() {
   cboMenu = new QComboBox(this);
   cboMenu->setObjectName(QStringLiteral("cboMenu"));
   cboMenu->setEditable(true);
+  cboMenu->setInsertPolicy(QComboBox::NoInsert);  // a typed date is looked up, never added
   cboMenu->setToolTip(QStringLiteral("список дат на которые сохранено меню"));
 
   lblBl = label("lblBl", QStringLiteral("&Блюда"));
@@ -412,6 +413,8 @@ void frmMenu::trvMenu_KeyDown(QKeyEvent* event) {
       Run_Command(QStringLiteral("Price_Prod_Correct"));
     else
       Run_Command(QStringLiteral("CorPrice"));
+  } else if (key == Qt::Key_Delete) {
+    Run_Command(QStringLiteral("cmdDel_Click"));
   } else if (key == Qt::Key_Menu) {
     // The tree's own position in the window, used as a point inside the tree.
     Menu_Mouse(Qt::RightButton, QPoint(trvMenu->x(), trvMenu->y()));

@@ -2,6 +2,8 @@
 
 #include "menu/export_card.h"
 #include "menu/export_menu.h"
+#include "menu/menu_storage.h"
+#include "menu/remove_dishes.h"
 #include "menu/price_correct.h"
 
 #include <QDateEdit>
@@ -17,4 +19,8 @@ void frmMenu::Install_Commands() {
   Set_Command(QStringLiteral("Preview_All_Menu"), [this] { ::Preview_All_Menu(model(), trvMenu, dtpDate->date()); });
   Set_Command(QStringLiteral("Price_Prod_Correct"), [this] { ::Price_Prod_Correct(*this); });
   Set_Command(QStringLiteral("CorPrice"), [this] { ::CorPrice(*this); });
+  Set_Command(QStringLiteral("Save_All_Menu"), [this] { ::Save_All_Menu(*this); });
+  Set_Command(QStringLiteral("cmdReadMenu_Click"), [this] { ::cmdReadMenu_Click(*this); });
+  Set_Command(QStringLiteral("Load_Menu_Dates"), [this] { ::Load_Menu_Dates(cboMenu); });
+  Set_Command(QStringLiteral("cmdDel_Click"), [this] { ::cmdDel_Click(*this); });
 }

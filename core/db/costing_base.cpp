@@ -26,6 +26,7 @@ const New_Column kMenuColumns[] = {
     {"Код_Карты", Field_Type::Long, false},       {"Код_Калькуляции", Field_Type::Long, false},
     {"Дата_Утв", Field_Type::Date, false},        {"Дата_Сост", Field_Type::Date, false},
     {"sOut", Field_Type::Text, false},            {"Хим_состав", Field_Type::Text, false},
+    {"NumBl", Field_Type::Long, false},
 };
 
 // Dates are stored as ISO text, as in the costing base schema.

@@ -999,6 +999,22 @@ QStringList DB_Field_Names() {
 
 void DB_Exec(const QString& sql, const std::vector<Variant>& params) { execOn(currentHandleOrThrow(), sql, params); }
 
+DB_Statement::DB_Statement(const QString& sql) : db_(currentHandleOrThrow()) {
+  const QByteArray utf8 = sql.toUtf8();
+  if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &st_, nullptr) != SQLITE_OK)
+    throwEngine(db_);
+  if (!st_) throw VtError(QStringLiteral("Пустая инструкция SQL"));
+}
+
+DB_Statement::~DB_Statement() { sqlite3_finalize(st_); }
+
+void DB_Statement::run(const std::vector<Variant>& params) {
+  sqlite3_reset(st_);
+  sqlite3_clear_bindings(st_);
+  bindAll(st_, {&params});
+  stepDone(db_, st_);
+}
+
 void DB_Begin() { execOn(currentHandleOrThrow(), QStringLiteral("BEGIN IMMEDIATE"), {}); }
 
 void DB_Commit() { execOn(currentHandleOrThrow(), QStringLiteral("COMMIT"), {}); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Connection numbers, fixed by the order in which start-up connects.
 inline const char* Conn_Calc = "1";
@@ -93,6 +94,20 @@ QString DB_Connect_Error();
 // Runs a statement that returns no rows on the current connection, values bound; throws VtError
 // on failure (a NUL character in the text included). The current record set is left alone.
 void DB_Exec(const QString& sql, const std::vector<Variant>& params = {});
+// A statement that returns no rows, prepared once on the current connection and run many times
+// with bound values (a batch of inserts). Both throw VtError with the engine's cause.
+class DB_Statement {
+ public:
+  explicit DB_Statement(const QString& sql);
+  ~DB_Statement();
+  void run(const std::vector<Variant>& params);
+  DB_Statement(const DB_Statement&) = delete;
+  DB_Statement& operator=(const DB_Statement&) = delete;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+};
 // Transactions on the current connection (BEGIN IMMEDIATE); DB_Rollback never throws. A rollback
 // does not touch the in-memory record sets: query again after one.
 void DB_Begin();

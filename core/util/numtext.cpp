@@ -223,19 +223,33 @@ QString isoDateTime(const QDateTime& dateTime) {
                                         .arg(t.second(), 2, 10, QChar(u'0'));
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString& text) {
-  static const QRegularExpression form(QStringLiteral(
-      "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-  const auto m = form.match(text);
-  if (!m.hasMatch()) return std::nullopt;
-  const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+namespace {
+// A stored date with the optional time of groups 4..6 of the match.
+std::optional<QDateTime> withTime(const QDate& d, const QRegularExpressionMatch& m) {
   if (!d.isValid()) return std::nullopt;
   QTime t(0, 0, 0);
   if (m.hasCaptured(4)) {
     t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.hasCaptured(6) ? m.captured(6).toInt() : 0);
     if (!t.isValid()) return std::nullopt;
   }
-  return QDateTime(d, t);
+  return QDateTime(d, t, Qt::UTC);
+}
+}  // namespace
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+  static const QRegularExpression form(QStringLiteral(
+      "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+  const auto m = form.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  return withTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), m);
+}
+
+std::optional<QDateTime> parseDateTime(const QString& text) {
+  static const QRegularExpression form(QStringLiteral(
+      "^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+  const auto m = form.match(text);
+  if (!m.hasMatch()) return parseIsoDateTime(text);
+  return withTime(QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()), m);
 }
 
 }  // namespace rus

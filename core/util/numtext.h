@@ -32,6 +32,10 @@ QString dateText(const QDate& date);
 std::optional<QDate> parseDate(const QString& text);  // dd.mm.yyyy (also d.m.yyyy) or ISO
 QString isoDate(const QDate& date);
 QString isoDateTime(const QDateTime& dateTime);
+// A stored date-time is a calendar date and time with no zone: it is read as such (Qt::UTC), so
+// no local clock change shifts it and reading it never consults the system's zone.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
+// The display form dd.mm.yyyy with an optional hh:mm[:ss], or ISO; read like parseIsoDateTime.
+std::optional<QDateTime> parseDateTime(const QString& text);
 
 }  // namespace rus

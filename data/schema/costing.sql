@@ -52,7 +52,7 @@ CREATE TABLE "dt105" (
 );
 
 -- Stored menus: one row per product line of one dish of one menu variant, date and sale point.
--- The last eight columns are the ones the start-up upgrade adds to an older base, in its order.
+-- The last nine columns are the ones the start-up upgrade adds to an older base, in its order.
 CREATE TABLE "Menu" (
   "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
   "Date" TEXT,          -- dd.mm.yyyy
@@ -75,7 +75,8 @@ CREATE TABLE "Menu" (
   "Дата_Утв" TEXT,      -- ISO date-time
   "Дата_Сост" TEXT,     -- ISO date-time
   "sOut" TEXT,
-  "Хим_состав" TEXT
+  "Хим_состав" TEXT,
+  "NumBl" INTEGER       -- the dish's own number within its stored menu: tells two like dishes apart
 );
 CREATE INDEX "Menu_Date_Real" ON "Menu" ("Date", "ID_Real", "NameMenu");
 

@@ -14,7 +14,7 @@ using db_fixture::queryRows;
 
 namespace {
 const QStringList kNewerMenuColumns{"Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции",
-                                    "Дата_Утв", "Дата_Сост", "sOut", "Хим_состав"};
+                                    "Дата_Утв", "Дата_Сост", "sOut", "Хим_состав", "NumBl"};
 }
 
 TEST(DbFixture, MakeBasesRunsEachExtraScriptOnItsOwnFileAndSetsThePaths) {

@@ -33,9 +33,9 @@ TEST(Schema, TablesHaveTheirColumnsInOrder) {
   };
   const QStringList menu{"ID", "Date", "ID_Real", "NameMenu", "BaseName", "NameBl", "Out",
                          "Kol", "KodProd", "Price", "Brutto", "Netto", "SN", "FN",
-                         // the eight newer columns, in the order the upgrade adds them
+                         // the nine newer columns, in the order the upgrade adds them
                          "Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции", "Дата_Утв",
-                         "Дата_Сост", "sOut", "Хим_состав"};
+                         "Дата_Сост", "sOut", "Хим_состав", "NumBl"};
   QStringList product{"Код", "Имя", "Имя2", "l72", "Out"};
   for (int i = 1; i <= 12; ++i) product << QString("Список%1").arg(i);
   for (int i = 1; i <= 12; ++i) product << QString("Потери%1").arg(i);

@@ -10,7 +10,7 @@ using namespace dbtest;
 namespace {
 
 const QStringList kNewColumns = {"Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции",
-                                 "Дата_Утв",  "Дата_Сост",  "sOut",      "Хим_состав"};
+                                 "Дата_Утв",  "Дата_Сост",  "sOut",      "Хим_состав", "NumBl"};
 const QStringList kOldColumns = {"ID",      "Date",  "ID_Real", "NameMenu", "BaseName", "NameBl", "Out",
                                  "Kol",     "KodProd", "Price", "Brutto",   "Netto",    "SN",     "FN"};
 
@@ -35,7 +35,8 @@ TEST_F(Structure, OlderBaseGetsTheColumnsAndTheRegister) {
                                        {"Дата_Утв", "TEXT"},
                                        {"Дата_Сост", "TEXT"},
                                        {"sOut", "TEXT"},
-                                       {"Хим_состав", "TEXT"}}));
+                                       {"Хим_состав", "TEXT"},
+                                       {"NumBl", "INTEGER"}}));
   EXPECT_EQ(columnNames(calcPath(), Reestr_Table),
             QStringList({"Код", "Код_Карты", "Дата", "Имя_Карты", "Код_Калькуляции"}));
   EXPECT_EQ(Current_Base, calcPath());
@@ -75,7 +76,7 @@ TEST_F(Structure, OnlyTheMissingColumnsAreAddedInOrder) {
   Check_Base_Struct();
   EXPECT_EQ(columnNames(calcPath(), "Menu"),
             kOldColumns + QStringList({"sOut", "Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции", "Дата_Утв",
-                                       "Дата_Сост", "Хим_состав"}));
+                                       "Дата_Сост", "Хим_состав", "NumBl"}));
 }
 
 TEST_F(Structure, MissingMenuTableIsReportedOnce) {

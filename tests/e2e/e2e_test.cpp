@@ -50,6 +50,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 #include <memory>
 
@@ -554,6 +555,68 @@ TEST_F(EndToEnd, AWholeBaseTheSameDishTwiceNutrientsAndVat) {
   EXPECT_FALSE(dietMenu.contains(QStringLiteral("B%1").arg(11 + 2 * treeOrder.size())));
 }
 
+
+// A menu stored through the popup, the window closed and opened again, the menu loaded back by
+// its date: the same tree, the same menus and the same costing cards as before it was stored.
+TEST_F(EndToEnd, AStoredMenuLoadsBackAndPrintsTheSame) {
+  window = startAndOpenMenu();
+  ASSERT_NE(window, nullptr);
+  control<QDateEdit>("dtpDate")->setDate(QDate(2026, 3, 20));
+  addDish(kMain, kBorsch, QStringLiteral("150/50"));
+  addDish(kMain, QStringLiteral("Гуляш из говядины"), QStringLiteral("200"));
+  selectMenuNode(QStringLiteral("mmn0002"));
+  const QStringList diet = expected::dishNames(dataDir, QStringLiteral("bl_diet"));
+  ASSERT_FALSE(diet.isEmpty());
+  addDish(kDiet, diet[0], QString());
+  selectMenuNode(QStringLiteral("mmn0001"));
+  addDish(kMain, kBorsch, QString());  // the same dish again, at its own output
+
+  const auto treeOf = [this] {
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(control<QTreeWidget>("trvMenu")); *it; ++it)
+      if ((*it)->parent() || (*it)->childCount() > 0) texts << (*it)->text(0);
+    return texts.join('\n').toStdString();
+  };
+  const auto cellsOf = [](const QStringList& files) {
+    QList<QJsonObject> cells;
+    for (const QString& f : files) cells << readWithOpenpyxl(f);
+    return cells;
+  };
+  const std::string tree = treeOf();
+  const auto menus = cellsOf(exportFrom(QStringLiteral("mmn0001"), QStringLiteral("&Экспорт меню")));
+  const auto cards = cellsOf(exportFrom(QStringLiteral("mmn0001"), QStringLiteral("Экспорт &всей калькуляции")));
+  ASSERT_EQ(menus.size(), 2);
+  ASSERT_EQ(cards.size(), 4);
+
+  // "&Сохранить": the third variant has no dish and says so.
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  Popup::SetTestChooser([](const Popup&, const QPoint&) { return 1; });
+  click(control<QTreeWidget>("trvMenu"), Find_Node(control<QTreeWidget>("trvMenu"), QStringLiteral("mmn0001")),
+        Qt::RightButton);
+  Popup::SetTestChooser({});
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, QStringLiteral("В меню: Банкетное меню\rнет рецептур"));
+
+  Main_Form->mdi()->activeSubWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(shell::openInstance(QStringLiteral("frmMenu")), nullptr);
+  QTest::keyClick(Main_Form.data(), Qt::Key_F5);
+  window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->model().Dish_Count(), 0);
+  auto* dates = control<QComboBox>("cboMenu");
+  ASSERT_EQ(dates->count(), 1);
+  EXPECT_EQ(dates->itemText(0), "20.03.2026");
+  QTest::keyClick(dates, Qt::Key_Down);
+  QTest::mouseClick(control<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+
+  EXPECT_EQ(treeOf(), tree);
+  EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2026, 3, 20));
+  EXPECT_EQ(cellsOf(exportFrom(QStringLiteral("mmn0001"), QStringLiteral("&Экспорт меню"))), menus);
+  EXPECT_EQ(cellsOf(exportFrom(QStringLiteral("mmn0001"), QStringLiteral("Экспорт &всей калькуляции"))), cards);
+  EXPECT_EQ(registerRows(), 4);  // loading registers nothing
+  EXPECT_EQ(dlg::testing::shown().size(), 1u);
+}
 
 // A base of the kitchen's own whose names carry quotes, apostrophes and a slash, as real dish
 // names do: found, added, priced and written under those names; the files get safe names.

@@ -13,6 +13,7 @@
 #include "menu/node_keys.h"
 #include "menu/sale_points.h"
 #include "tests/menu/menu_fixture.h"
+#include "tests/menu/window_driver.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/user_input.h"
@@ -37,11 +38,9 @@
 namespace {
 
 using dlg::testing::queueAnswer;
-using user_input::typeText;
-
-void click(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton) {
-  user_input::clickNode(tree, node, button);
-}
+using window_driver::click;
+using window_driver::findText;
+using window_driver::typeText;
 
 template <typename T>
 T* child(QWidget& w, const char* name) {
@@ -50,35 +49,8 @@ T* child(QWidget& w, const char* name) {
   return found;
 }
 
-QTreeWidgetItem* findText(QTreeWidget* tree, const QString& start) {
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->text(0).startsWith(start)) return *it;
-  return nullptr;
-}
-
-class MenuWindow : public ::testing::Test {
+class MenuWindow : public window_driver::MenuWindowTest {
  protected:
-  void SetUp() override {
-    menu_fixture::makeBases();
-    Init_Field_Names();
-    Load_Menu_Names();
-    Show_Products_On_Click = true;  // as start-up leaves it
-    frmMenu::Reset_Run_State();
-  }
-  void TearDown() override {
-    Popup::SetTestChooser({});
-    window.reset();
-    add_dish::setClock({});
-    DB_Reset();
-  }
-  frmMenu& open() {
-    window = std::make_unique<frmMenu>();
-    window->resize(900, 600);
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return *window;
-  }
   // Chooses a dish on the left, types an output and presses ">".
   void addThroughWindow(const QString& dish, const QString& output = QString()) {
     frmMenu& w = *window;
@@ -87,7 +59,6 @@ class MenuWindow : public ::testing::Test {
     if (!output.isEmpty()) QTest::keyClicks(w.txtOut, output);
     QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
   }
-  std::unique_ptr<frmMenu> window;
 };
 
 TEST_F(MenuWindow, OpensWithItsControlsListsAndPopup) {

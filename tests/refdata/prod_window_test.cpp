@@ -13,6 +13,7 @@
 #include "refdata/cbo_prod.h"
 #include "refdata/frm_prod_new.h"
 #include "tests/refdata/prod_fixture.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,7 @@ using prod_fixture::prodRows;
 
 namespace {
 
-// Types text key by key (QTest's own typing knows Latin letters only).
-void typeText(QWidget* target, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(target, &release);
-  }
-}
+using user_input::typeText;
 
 // A double click as the window system delivers it: press, release, press, double click, release.
 void doubleClick(QWidget* target, const QPoint& at) {

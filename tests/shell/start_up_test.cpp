@@ -39,7 +39,7 @@ TEST_F(ShellTest, StartsOnAnOlderCostingBaseAndUpgradesItFirst) {
   EXPECT_TRUE(Show_Products_On_Click);
   const QStringList menuColumns = columnNames(calc, QStringLiteral("Menu"));
   for (const char* c : {"Code_Dish", "Реестр_Код", "Код_Карты", "Код_Калькуляции", "Дата_Утв", "Дата_Сост",
-                        "sOut", "Хим_состав"})
+                        "sOut", "Хим_состав", "NumBl"})
     EXPECT_TRUE(menuColumns.contains(QString::fromUtf8(c))) << c;
   EXPECT_EQ(columnNames(calc, QStringLiteral("Реестр_Калькуляций")).size(), 5);
 

@@ -162,7 +162,7 @@ QStringList columnNames(const QString& dbPath, const QString& table) {
 
 void makeOlderCalcBase(const QString& path) {
   // The current schema with the register dropped and the menu table as it was before the
-  // eight columns of the costing register and the nutrient summary came.
+  // columns of the costing register, the nutrient summary and the dish numbers came.
   const QString older = R"(
 DROP TABLE "Реестр_Калькуляций";
 DROP TABLE "Menu";

@@ -14,8 +14,8 @@ void makeBases(const QString& dir, const QString& calcSql = {}, const QString& p
 // Runs one or more SQL statements on a database file; creates the file when missing.
 // Throws VtError with the engine's message when a statement fails.
 void execSql(const QString& dbPath, const QString& sql);
-// Replaces the file by a costing base whose menu table lacks the eight newer columns
-// (Code_Dish, Реестр_Код, Код_Карты, Код_Калькуляции, Дата_Утв, Дата_Сост, sOut, Хим_состав)
+// Replaces the file by a costing base whose menu table lacks the nine newer columns
+// (Code_Dish, Реестр_Код, Код_Карты, Код_Калькуляции, Дата_Утв, Дата_Сост, sOut, Хим_состав, NumBl)
 // and which has no costing register.
 void makeOlderCalcBase(const QString& path);
 // DB_Init, then DB_Connect(Calc_Base_File, Nakl_Table), DB_Connect(Prod_Base_File, Prod_Table),

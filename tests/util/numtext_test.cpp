@@ -145,11 +145,21 @@ TEST(NumText, DatesInDisplayAndIsoForms) {
   const QDateTime dt(d, QTime(7, 8, 9));
   EXPECT_EQ(rus::isoDateTime(dt), "2024-03-05T07:08:09");
   EXPECT_EQ(rus::isoDateTime(QDateTime(d, QTime(7, 8, 9, 600))), "2024-03-05T07:08:09");  // whole seconds
-  EXPECT_EQ(rus::parseIsoDateTime("2024-03-05T07:08:09"), dt);
-  EXPECT_EQ(rus::parseIsoDateTime("2024-03-05 07:08:09"), dt);
-  EXPECT_EQ(rus::parseIsoDateTime("2024-03-05"), QDateTime(d, QTime(0, 0)));
+  const QDateTime stored(d, QTime(7, 8, 9), Qt::UTC);  // a calendar time, no zone
+  EXPECT_EQ(rus::parseIsoDateTime("2024-03-05T07:08:09"), stored);
+  EXPECT_EQ(rus::parseIsoDateTime("2024-03-05 07:08:09"), stored);
+  EXPECT_EQ(rus::parseIsoDateTime("2024-03-05"), QDateTime(d, QTime(0, 0), Qt::UTC));
+  EXPECT_EQ(rus::isoDateTime(stored), "2024-03-05T07:08:09");
   EXPECT_FALSE(rus::parseIsoDateTime("2024-03-05T25:00:00").has_value());
   EXPECT_FALSE(rus::parseIsoDateTime("05.03.2024").has_value());
+
+  // The display form of a date and time, as the register parts write it.
+  EXPECT_EQ(rus::parseDateTime("05.03.2024 07:08:09"), stored);
+  EXPECT_EQ(rus::parseDateTime("5.3.2024 7:08"), QDateTime(d, QTime(7, 8), Qt::UTC));
+  EXPECT_EQ(rus::parseDateTime("05.03.2024"), QDateTime(d, QTime(0, 0), Qt::UTC));
+  EXPECT_EQ(rus::parseDateTime("2024-03-05T07:08:09"), stored);
+  for (const char* text : {"05.03.2024 25:00:00", "31.02.2024 10:00", "05.03.2024 10", ""})
+    EXPECT_FALSE(rus::parseDateTime(QString::fromUtf8(text)).has_value()) << text;
 }
 
 }  // namespace
