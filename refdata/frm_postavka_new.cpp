@@ -25,10 +25,12 @@ void place(QWidget* w, int left, int top, int width, int height) {
   w->setGeometry(Twips_To_Px(left), Twips_To_Px(top), Twips_To_Px(width), Twips_To_Px(height));
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top, int width) {
+// Labels size themselves to their text, as the fields beside them leave room for.
+QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
   l->setObjectName(QLatin1String(name));
-  place(l, left, top, width, 255);
+  l->move(Twips_To_Px(left), Twips_To_Px(top));
+  l->adjustSize();
   return l;
 }
 
@@ -41,31 +43,37 @@ frmPostavkaNew::frmPostavkaNew(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(kCaption);
   placement_ = new Window_Placement(this, kCaption, {.writesState = true, .readsState = false});
 
-  Label1 = label(this, "Label1", "Накладная №", 120, 120, 1035);
+  Label1 = label(this, "Label1", "Накладная №", 120, 120);
   txtNumNak = new QLineEdit(this);
   txtNumNak->setObjectName(QStringLiteral("txtNumNak"));
   txtNumNak->setEnabled(false);
   txtNumNak->setAlignment(Qt::AlignCenter);
   place(txtNumNak, 1200, 120, 555, 315);
-  Label5 = label(this, "Label5", "/", 1815, 165, 75);
+  Label5 = label(this, "Label5", "/", 1815, 165);
   txtSubNumNak = new QLineEdit(this);
   txtSubNumNak->setObjectName(QStringLiteral("txtSubNumNak"));
   place(txtSubNumNak, 1920, 120, 1095, 315);
-  Label3 = label(this, "Label3", "от", 3120, 120, 225);
+  Label3 = label(this, "Label3", "от", 3120, 120);
   dtpDate = new QDateEdit(QDate::currentDate(), this);
   dtpDate->setObjectName(QStringLiteral("dtpDate"));
   dtpDate->setCalendarPopup(true);
   dtpDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   place(dtpDate, 3360, 120, 1695, 315);
 
-  Label2 = label(this, "Label2", "Поставщик", 120, 480, 1035);
+  Label2 = label(this, "Label2", "Поставщик", 120, 480);
   cboSeller = new QComboBox(this);
   cboSeller->setObjectName(QStringLiteral("cboSeller"));
   cboSeller->setEditable(true);
   cboSeller->setEditText(QStringLiteral("Combo1"));
   place(cboSeller, 1200, 480, 3855, 315);
 
-  Label4 = label(this, "Label4", "Накладная", 120, 720, 1035);
+  Label4 = label(this, "Label4", "Накладная", 120, 720);
+  // The places were laid out for a smaller font: where a label is wider than the room before its
+  // field, the fields of its rows move right so that no text hides under them.
+  const int room = std::max(Label1->geometry().right(), Label2->geometry().right()) + 5 - txtNumNak->x();
+  if (room > 0)
+    for (QWidget* w : std::initializer_list<QWidget*>{txtNumNak, Label5, txtSubNumNak, Label3, dtpDate, cboSeller})
+      w->move(w->x() + room, w->y());
   sgrNakl = new Grid(this);
   sgrNakl->setObjectName(QStringLiteral("sgrNakl"));
   sgrNakl->SetEditable(true);

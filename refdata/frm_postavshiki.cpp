@@ -11,7 +11,6 @@
 #include "refdata/client_table.h"
 
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QSettings>
 #include <algorithm>
 
@@ -189,11 +188,9 @@ void frmPostavshiki::resizeEvent(QResizeEvent* event) {
 }
 
 void frmPostavshiki::Fit_Grid() {
-  // Measured on the window's outer size, as the design size is.
-  QWidget* frame = this;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) frame = sub;
-  const int width = Px_To_Twips(frame->width()) - 300;
-  const int height = Px_To_Twips(frame->height()) - 600;
+  const QSize outer = ui::Outer_Size_Twips(this);
+  const int width = outer.width() - 300;
+  const int height = outer.height() - 600;
   sgrPostav->setGeometry(Twips_To_Px(100), Twips_To_Px(100), std::max(0, Twips_To_Px(width)),
                          std::max(0, Twips_To_Px(height)));
 }

@@ -38,28 +38,30 @@ TEST(DeliveryNoteWindow, OpensWithItsLayoutAndTheDefaultsWhenNothingIsStored) {
   EXPECT_EQ(w->size(), QSize(377, 317));
   EXPECT_EQ(w->pos(), QPoint(0, 0));
 
-  struct Label {
-    QLabel* label;
-    const char* text;
-    QPoint at;  // pixels: twips / 15
-  };
-  const Label labels[] = {{w->Label1, "Накладная №", {8, 8}}, {w->Label5, "/", {121, 11}},
-                          {w->Label3, "от", {208, 8}},        {w->Label2, "Поставщик", {8, 32}},
-                          {w->Label4, "Накладная", {8, 48}}};
-  for (const Label& l : labels) {
-    SCOPED_TRACE(l.text);
-    EXPECT_EQ(l.label->text(), QString::fromUtf8(l.text));
-    EXPECT_EQ(l.label->pos(), l.at);
-  }
+  // Labels at their places (pixels: twips / 15); the fields at theirs, all moved right by as much
+  // as the labels need so that no text hides under a field.
+  const std::pair<QLabel*, const char*> labels[] = {
+      {w->Label1, "Накладная №"}, {w->Label5, "/"}, {w->Label3, "от"}, {w->Label2, "Поставщик"}, {w->Label4, "Накладная"}};
+  for (const auto& [label, text] : labels) EXPECT_EQ(label->text(), QString::fromUtf8(text));
+  EXPECT_EQ(w->Label1->pos(), QPoint(8, 8));
+  EXPECT_EQ(w->Label2->pos(), QPoint(8, 32));
+  EXPECT_EQ(w->Label4->pos(), QPoint(8, 48));
+  const int shift = w->txtNumNak->x() - 80;
+  EXPECT_GE(shift, 0);
+  const std::pair<QWidget*, QPoint> fields[] = {{w->txtNumNak, {80, 8}},    {w->Label5, {121, 11}},
+                                                {w->txtSubNumNak, {128, 8}}, {w->Label3, {208, 8}},
+                                                {w->dtpDate, {224, 8}},      {w->cboSeller, {80, 32}}};
+  for (const auto& [field, at] : fields) EXPECT_EQ(field->pos(), at + QPoint(shift, 0)) << field->objectName().toStdString();
+  for (const auto& [label, field] : {std::pair<QWidget*, QWidget*>{w->Label1, w->txtNumNak}, {w->Label5, w->txtSubNumNak},
+                                     {w->Label3, w->dtpDate}, {w->Label2, w->cboSeller}})
+    EXPECT_LT(label->geometry().right(), field->x()) << label->objectName().toStdString();
+  EXPECT_LE(w->dtpDate->geometry().right(), w->width());
+
   EXPECT_FALSE(w->txtNumNak->isEnabled());
   EXPECT_EQ(w->txtNumNak->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-  EXPECT_EQ(w->txtNumNak->pos(), QPoint(80, 8));
   EXPECT_TRUE(w->txtSubNumNak->isEnabled());
-  EXPECT_EQ(w->txtSubNumNak->pos(), QPoint(128, 8));
-  EXPECT_EQ(w->dtpDate->pos(), QPoint(224, 8));
   EXPECT_EQ(w->dtpDate->date(), QDate::currentDate());
   EXPECT_EQ(w->cboSeller->currentText(), "Combo1");
-  EXPECT_EQ(w->cboSeller->pos(), QPoint(80, 32));
 
   Grid& g = *w->sgrNakl;
   EXPECT_EQ(g.pos(), QPoint(8, 64));
