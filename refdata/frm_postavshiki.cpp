@@ -162,7 +162,7 @@ void frmPostavshiki::Add_Supplier() {
   g.SetCellText(row, colID, QString::number(*id));
   g.SetCellData(row, colID, *id);
   g.SetSelected(row, colName);
-  g.scrollToItem(g.item(row - 1, colName - 1));
+  g.scrollTo(g.model()->index(row - 1, colName - 1));
 }
 
 void frmPostavshiki::Delete_Supplier() {
