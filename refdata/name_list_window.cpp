@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <algorithm>
 
@@ -125,11 +124,9 @@ void Name_List_Window::resizeEvent(QResizeEvent* event) {
 }
 
 void Name_List_Window::Fit_List() {
-  // Measured on the window's outer size, as the design sizes are.
-  QWidget* frame = this;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) frame = sub;
-  const int width = Px_To_Twips(frame->width()) - 300;
-  const int height = Px_To_Twips(frame->height()) - places_.listTop - 500;
+  const QSize outer = ui::Outer_Size_Twips(this);
+  const int width = outer.width() - 300;
+  const int height = outer.height() - places_.listTop - 500;
   // A minimised or tiny window leaves the list as small as it can be.
   list->resize(std::max(0, Twips_To_Px(width)), std::max(0, Twips_To_Px(height)));
 }

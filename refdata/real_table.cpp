@@ -3,21 +3,6 @@
 #include "core/config/config.h"
 #include "core/db/db.h"
 
-namespace {
-
-// The one row of that ID as the current (editable) record set, looked up inside the caller's
-// transaction so that nothing changes it between the look-up and the write.
-Real_Write openRow(int32_t id) {
-  if (!DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(Real_Table) + QStringLiteral(" WHERE ID = ?"),
-                {Variant(id)}))
-    return Real_Write::Unread;
-  if (DB_Count() < 1) return Real_Write::Gone;
-  DB_MoveFirst();
-  return Real_Write::Done;
-}
-
-}  // namespace
-
 QString Real_Display_Name(const Variant& l1) {
   return l1.isNull() ? QStringLiteral("(без имени)") : l1.toText();
 }
@@ -38,7 +23,7 @@ std::optional<Real_Point> Real_Add(const QString& name) {
 Real_Write Real_Rename(int32_t id, const QString& name, Variant* stored) {
   DB_Select(QString::fromLatin1(Conn_Calc));
   DB_Transaction transaction;
-  const Real_Write found = openRow(id);
+  const Real_Write found = Open_Row_By_ID(Real_Table, id);
   if (found != Real_Write::Done) return found;
   DB_Edit();
   DB_Set_Field(QStringLiteral("l1"), Variant(name));
@@ -49,12 +34,4 @@ Real_Write Real_Rename(int32_t id, const QString& name, Variant* stored) {
   return Real_Write::Done;
 }
 
-Real_Write Real_Delete(int32_t id) {
-  DB_Select(QString::fromLatin1(Conn_Calc));
-  DB_Transaction transaction;
-  const Real_Write found = openRow(id);
-  if (found != Real_Write::Done) return found;
-  DB_Delete();
-  transaction.commit();
-  return Real_Write::Done;
-}
+Real_Write Real_Delete(int32_t id) { return Delete_Row_By_ID(Real_Table, id); }

@@ -4,6 +4,7 @@
 // key never hands out an ID an earlier sale point had, so the markup rows and stored menus of a
 // deleted sale point never attach to a new one.
 #include "core/db/sale_points.h"
+#include "refdata/id_rows.h"
 
 #include <QString>
 #include <optional>
@@ -15,11 +16,7 @@ QString Real_Display_Name(const Variant& l1);
 // read (the layer has reported why); throws VtError when the write fails (nothing is added).
 std::optional<Real_Point> Real_Add(const QString& name);
 
-enum class Real_Write {
-  Done,    // the row was written (or deleted)
-  Gone,    // no sale point has that ID any more (deleted elsewhere): nothing was written
-  Unread,  // the table could not be read; the layer has reported why
-};
+using Real_Write = Id_Write;
 // Renames the sale point with that ID; on Done, stored holds the name as the table keeps it.
 // Throws VtError when the write fails (the row keeps its name).
 Real_Write Real_Rename(int32_t id, const QString& name, Variant* stored = nullptr);

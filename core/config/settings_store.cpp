@@ -202,4 +202,14 @@ std::optional<bool> truthValue(const QString& text) {
   return std::nullopt;
 }
 
+std::optional<int32_t> wholeNumber(const QString& text) {
+  const auto number = rus::toDouble(text.trimmed(), true);
+  if (!number) return std::nullopt;
+  try {
+    return rus::toInt32(*number);
+  } catch (const VtError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace settings

@@ -2,6 +2,7 @@
 // The per-user settings store under the application name "Велтаро": sections by number, text values.
 #include <QSettings>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,9 @@ QString groupOf(const QString& section);
 // A setting read as a truth value: "True"/"False" in any case, or a number (not 0 is true);
 // nothing for any other text.
 std::optional<bool> truthValue(const QString& text);
+// A setting read as a whole number (decimal comma or point, halves to the even neighbour);
+// nothing for a text that is not a number or does not fit 32 bits.
+std::optional<int32_t> wholeNumber(const QString& text);
 // Tests: keep the store in this folder (INI files) instead of the user's; resets Reg_Section.
 void useFolder(const QString& folder);
 void reset();  // forgets Reg_Section

@@ -101,4 +101,10 @@ void On_Activate(QWidget* window, std::function<void()> onActivate) {
   if (window && onActivate) new Activation_Watch(window, std::move(onActivate));
 }
 
+QSize Outer_Size_Twips(const QWidget* window) {
+  const QWidget* frame = window;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
+  return QSize(Px_To_Twips(frame->width()), Px_To_Twips(frame->height()));
+}
+
 }  // namespace ui

@@ -33,17 +33,9 @@ std::optional<QString> stored(const QSettings& s, const QString& key) {
   return v.toString();
 }
 
-// A whole number (halves to the even neighbour); absent when missing or not a number.
 std::optional<int32_t> wholeNumber(const QSettings& s, const QString& key) {
   const auto text = stored(s, key);
-  if (!text) return std::nullopt;
-  const auto number = rus::toDouble(text->trimmed(), true);
-  if (!number) return std::nullopt;
-  try {
-    return rus::toInt32(*number);
-  } catch (const VtError&) {
-    return std::nullopt;
-  }
+  return text ? settings::wholeNumber(*text) : std::nullopt;
 }
 
 bool truth(const QSettings& s, const QString& key, bool defaultValue) {
@@ -93,16 +85,31 @@ void SGR_Save_Order(Grid& grid) {
 void SGR_Load_Order(Grid& grid) {
   const int n = grid.Columns();
   if (n == 0) return;
-  std::vector<std::pair<int32_t, int>> wanted;  // (stored position, column)
+  std::vector<int32_t> positions;
   {
     const auto s = openSection(formName(grid));
     for (int i = 1; i <= n; ++i)
-      wanted.emplace_back(wholeNumber(*s, at(grid, grid.ColumnKey(i) + QStringLiteral("@Order"))).value_or(i), i);
+      positions.push_back(wholeNumber(*s, at(grid, grid.ColumnKey(i) + QStringLiteral("@Order"))).value_or(i));
   }
-  // Placing the columns from the first position on reaches the stored order exactly; equal or
-  // missing positions keep the order of adding.
+  SGR_Apply_Order(grid, positions);
+}
+
+void SGR_Apply_Order(Grid& grid, const std::vector<int32_t>& positions) {
+  const int n = std::min<int>(grid.Columns(), static_cast<int>(positions.size()));
+  std::vector<std::pair<int32_t, int>> wanted;  // (position, column)
+  for (int i = 1; i <= n; ++i) wanted.emplace_back(positions[static_cast<std::size_t>(i - 1)], i);
+  // Placing the columns from the first position on reaches the order exactly; equal positions
+  // keep the order of adding.
   std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (int p = 0; p < n; ++p) grid.SetColumnOrder(wanted[p].second, p + 1);
+  for (int p = 0; p < n; ++p) grid.SetColumnOrder(wanted[static_cast<std::size_t>(p)].second, p + 1);
+}
+
+std::optional<int32_t> SGR_Read_Number(const QString& section, const QString& key) {
+  return wholeNumber(*openSection(section), key);
+}
+
+void SGR_Write_Number(const QString& section, const QString& key, int32_t value) {
+  openSection(section)->setValue(key, QString::number(value));
 }
 
 void SGR_Sort(Grid* grid, int32_t& column) {

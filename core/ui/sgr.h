@@ -6,6 +6,8 @@
 // window's caption; nothing reads it back.
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class Grid;
 class QWidget;
@@ -20,6 +22,13 @@ void SGR_Save_Width(Grid& grid, const QString& section, const QString& key, int3
 void SGR_Save_Order(Grid& grid);
 // Restores the stored display order (a column without one keeps its number as its position).
 void SGR_Load_Order(Grid& grid);
+// Puts column i (from 1) at display position positions[i - 1]; equal positions keep the order of
+// adding, so a window's own stored positions can never hide a column.
+void SGR_Apply_Order(Grid& grid, const std::vector<int32_t>& positions);
+// A layout value a window keeps under a key of its own in `section`: a whole number, nothing
+// when it is absent or not a number.
+std::optional<int32_t> SGR_Read_Number(const QString& section, const QString& key);
+void SGR_Write_Number(const QString& section, const QString& key, int32_t value);
 // Sorts by `column` and remembers it in the grid's tag and under grid@SortCol; 0 asks for the
 // column in the tag (1 when the tag is empty). The column used is written back. Without a grid,
 // the grid that has the focus is sorted, if any.

@@ -1,9 +1,11 @@
 // The settings and reference windows in the running program: started on the demo bases, each
 // opened from its main-menu item, and what they change seen by the menu window when it opens.
+#include "core/ui/grid.h"
 #include "menu/frm_menu.h"
 #include "menu/sale_points.h"
 #include "refdata/frm_about2.h"
 #include "refdata/frm_feat.h"
+#include "refdata/frm_postavshiki.h"
 #include "refdata/frm_real.h"
 #include "refdata/frm_rename_menu.h"
 #include "refdata/register_windows.h"
@@ -57,6 +59,7 @@ TEST_F(ReferenceWindows, EachOpensFromItsMenuItemOnce) {
       {"Feat_Sys", "frmFeat", "Настройки", true},
       {"Rename_Menu", "frmRenameMenu", "Варианты меню", true},
       {"real", "fReal", "Точки реализации", true},
+      {"Поставщики", "frmPostavshiki", "Поставщики", true},
       {"about", "frmAbout2", "О программе", false},
   };
   for (const Case& c : cases) {
@@ -70,7 +73,7 @@ TEST_F(ReferenceWindows, EachOpensFromItsMenuItemOnce) {
     EXPECT_EQ(w->isWindow(), !c.child);
     EXPECT_EQ(choose(c.item, c.formName), w);  // the same window, brought to the front
   }
-  EXPECT_EQ(mdi()->subWindowList().size(), 3);
+  EXPECT_EQ(mdi()->subWindowList().size(), 4);
 
   // F6 from the main window brings the settings window up again.
   shell::closeAllWindows();
@@ -78,6 +81,17 @@ TEST_F(ReferenceWindows, EachOpensFromItsMenuItemOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
   QTest::keyClick(Main_Form.data(), Qt::Key_F6);
   EXPECT_NE(dynamic_cast<frmFeat*>(shell::openInstance(QStringLiteral("frmFeat"))), nullptr);
+}
+
+TEST_F(ReferenceWindows, F3OpensTheSuppliersOfTheDemoBase) {
+  QTest::keyClick(Main_Form.data(), Qt::Key_F3);
+  auto* w = dynamic_cast<frmPostavshiki*>(shell::openInstance(QStringLiteral("frmPostavshiki")));
+  ASSERT_NE(w, nullptr);
+  const Grid& g = *w->sgrPostav;
+  ASSERT_EQ(g.Rows(), 4);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.CellData(r, frmPostavshiki::colID).toInt(), r);
+  EXPECT_EQ(g.CellText(1, frmPostavshiki::colName), "Оптовый склад бакалеи");
+  EXPECT_EQ(g.CellText(4, frmPostavshiki::colComm), "молочная продукция, яйцо");
 }
 
 TEST_F(ReferenceWindows, TheMenuWindowSeesNewSalePointsAndVariantNamesWhenItOpensAgain) {

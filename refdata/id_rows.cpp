@@ -1,0 +1,21 @@
+#include "refdata/id_rows.h"
+
+#include "core/db/db.h"
+
+Id_Write Open_Row_By_ID(const QString& table, int32_t id) {
+  if (!DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(table) + QStringLiteral(" WHERE ID = ?"), {Variant(id)}))
+    return Id_Write::Unread;
+  if (DB_Count() < 1) return Id_Write::Gone;
+  DB_MoveFirst();
+  return Id_Write::Done;
+}
+
+Id_Write Delete_Row_By_ID(const QString& table, int32_t id) {
+  DB_Select(QString::fromLatin1(Conn_Calc));
+  DB_Transaction transaction;
+  const Id_Write found = Open_Row_By_ID(table, id);
+  if (found != Id_Write::Done) return found;
+  DB_Delete();  // by the row's own rowid: one row
+  transaction.commit();
+  return Id_Write::Done;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Writes to a costing-base table whose rows a window keeps by their ID (sale points, suppliers):
+// the look-up and the write run in one transaction, so a write reaches exactly the row of that
+// ID or none, whatever another copy of the program did to the table meanwhile.
+#include <QString>
+#include <cstdint>
+
+enum class Id_Write {
+  Done,    // the row was written (or deleted)
+  Gone,    // no row has that ID any more (deleted elsewhere): nothing was written
+  Unread,  // the table could not be read; the layer has reported why
+};
+
+// Inside the caller's DB_Transaction on connection "1": the one row of that ID (the first, should
+// a foreign table hold it twice) as the current, editable record set.
+Id_Write Open_Row_By_ID(const QString& table, int32_t id);
+// Deletes the row of that ID and nothing else. Throws VtError when the delete fails.
+Id_Write Delete_Row_By_ID(const QString& table, int32_t id);
