@@ -178,8 +178,10 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
   for (int c = 1; c <= lastColumn; ++c) {
     workbook::Cell h = wb.cell(kHeaderRow, c);
     h.setBold(true);
-    // A sale point's name stands over both its columns.
-    h.setHorizontalAlignment(c <= kWithNac ? HAlign::Center : HAlign::CenterAcross);
+    // A sale point's name stands over both its columns. A point without a name centres nothing,
+    // or the name before it would spread over its columns too.
+    const bool named = c > kWithNac && !rows.points[static_cast<size_t>((c - 9) / 2)].l1.toText().isEmpty();
+    h.setHorizontalAlignment(named ? HAlign::CenterAcross : HAlign::Center);
   }
   for (int row = kFirstRow; row <= lastRow; ++row) wb.cell(row, kName).setShrinkToFit(true);
   const double widths[] = {0, 14, 30, 11, 5, 3.5, 9, 12, 17};
