@@ -75,22 +75,23 @@ double pointWidth(const Variant& name) {
 std::optional<Sheet_Rows> Read_Sheet_Rows() {
   Sheet_Rows rows;
   const QString price = DB_Ident(Price_Table);
-  const bool ok =
-      readAll(QStringLiteral("SELECT K.KodProd, P.\"Имя2\", K.Price, K.Nac, E.Pref FROM ") + price +
-                  QStringLiteral(" K, ") + Prod_Table_Ref + QStringLiteral(" P, ") + DB_Ident(EDI_Table) +
-                  QStringLiteral(" E WHERE K.ID_Sel IS NOT NULL AND K.KodProd=P.\"Код\" AND K.EdI=E.ID"
-                                 " ORDER BY K.KodProd, K.ID"),
-              [&] {
-                rows.prices.push_back({DB_Field_At(0), DB_Field_At(1), DB_Field_At(2), DB_Field_At(3),
-                                       DB_Field_At(4)});
-              }) &&
-      readAll(QStringLiteral("SELECT * FROM ") + DB_Ident(Real_Table),
-              [&] { rows.points.push_back({DB_Field(QStringLiteral("ID")), DB_Field(QStringLiteral("l1"))}); }) &&
-      readAll(QStringLiteral("SELECT K.KodProd, P.l1, K.Nac, K.ID_Real FROM ") + price +
-                  QStringLiteral(" K, ") + DB_Ident(Real_Table) +
-                  QStringLiteral(" P WHERE K.ID_Real IS NOT NULL AND K.ID_Real=P.ID ORDER BY K.ID"),
-              [&] { rows.markups.push_back({DB_Field_At(0), DB_Field_At(2), DB_Field_At(3)}); });
-  if (!ok) return std::nullopt;
+  if (!readAll(QStringLiteral("SELECT K.KodProd, P.\"Имя2\", K.Price, K.Nac, E.Pref FROM ") + price +
+                   QStringLiteral(" K, ") + Prod_Table_Ref + QStringLiteral(" P, ") + DB_Ident(EDI_Table) +
+                   QStringLiteral(" E WHERE K.ID_Sel IS NOT NULL AND K.KodProd=P.\"Код\" AND K.EdI=E.ID"
+                                  " ORDER BY K.KodProd, K.ID"),
+               [&] {
+                 rows.prices.push_back({DB_Field_At(0), DB_Field_At(1), DB_Field_At(2), DB_Field_At(3),
+                                        DB_Field_At(4)});
+               }))
+    return std::nullopt;
+  auto points = Load_Real_Points();
+  if (!points) return std::nullopt;
+  rows.points = std::move(*points);
+  if (!readAll(QStringLiteral("SELECT K.KodProd, P.l1, K.Nac, K.ID_Real FROM ") + price +
+                   QStringLiteral(" K, ") + DB_Ident(Real_Table) +
+                   QStringLiteral(" P WHERE K.ID_Real IS NOT NULL AND K.ID_Real=P.ID ORDER BY K.ID"),
+               [&] { rows.markups.push_back({DB_Field_At(0), DB_Field_At(2), DB_Field_At(3)}); }))
+    return std::nullopt;
   return rows;
 }
 
@@ -144,9 +145,9 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
   };
   std::vector<Kept> kept;
   for (int j = 1; j <= static_cast<int>(points); ++j) {
-    const Sale_Point& s = rows.points[static_cast<size_t>(j - 1)];
+    const Real_Point& s = rows.points[static_cast<size_t>(j - 1)];
     const int c = pointColumn(j);
-    kept.push_back({c, whole(s.ID)});
+    kept.push_back({c, s.ID});
     wb.setColumnNumberFormat(c, kFormat);
     wb.setColumnNumberFormat(c + 1, kFormat);
     put(wb.cell(kHeaderRow, c), s.l1);
