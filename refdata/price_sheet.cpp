@@ -141,7 +141,7 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
   tell(QStringLiteral("Формирование ведомости дополнительных наценок..."));
   struct Kept {
     int column;
-    std::optional<int32_t> id;
+    int32_t id;
   };
   std::vector<Kept> kept;
   for (int j = 1; j <= static_cast<int>(points); ++j) {
@@ -163,7 +163,7 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
     const auto found = rowsOf.find(*code);
     if (found == rowsOf.end()) continue;
     for (const Kept& k : kept) {
-      if (k.id != id) continue;
+      if (k.id != *id) continue;
       const QString formula = pointFormula(k.column);
       for (int row : found->second) {
         put(wb.cell(row, k.column), m.Nac);
