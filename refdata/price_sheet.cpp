@@ -75,22 +75,23 @@ double pointWidth(const Variant& name) {
 std::optional<Sheet_Rows> Read_Sheet_Rows() {
   Sheet_Rows rows;
   const QString price = DB_Ident(Price_Table);
-  const bool ok =
-      readAll(QStringLiteral("SELECT K.KodProd, P.\"Имя2\", K.Price, K.Nac, E.Pref FROM ") + price +
-                  QStringLiteral(" K, ") + Prod_Table_Ref + QStringLiteral(" P, ") + DB_Ident(EDI_Table) +
-                  QStringLiteral(" E WHERE K.ID_Sel IS NOT NULL AND K.KodProd=P.\"Код\" AND K.EdI=E.ID"
-                                 " ORDER BY K.KodProd, K.ID"),
-              [&] {
-                rows.prices.push_back({DB_Field_At(0), DB_Field_At(1), DB_Field_At(2), DB_Field_At(3),
-                                       DB_Field_At(4)});
-              }) &&
-      readAll(QStringLiteral("SELECT * FROM ") + DB_Ident(Real_Table),
-              [&] { rows.points.push_back({DB_Field(QStringLiteral("ID")), DB_Field(QStringLiteral("l1"))}); }) &&
-      readAll(QStringLiteral("SELECT K.KodProd, P.l1, K.Nac, K.ID_Real FROM ") + price +
-                  QStringLiteral(" K, ") + DB_Ident(Real_Table) +
-                  QStringLiteral(" P WHERE K.ID_Real IS NOT NULL AND K.ID_Real=P.ID ORDER BY K.ID"),
-              [&] { rows.markups.push_back({DB_Field_At(0), DB_Field_At(2), DB_Field_At(3)}); });
-  if (!ok) return std::nullopt;
+  if (!readAll(QStringLiteral("SELECT K.KodProd, P.\"Имя2\", K.Price, K.Nac, E.Pref FROM ") + price +
+                   QStringLiteral(" K, ") + Prod_Table_Ref + QStringLiteral(" P, ") + DB_Ident(EDI_Table) +
+                   QStringLiteral(" E WHERE K.ID_Sel IS NOT NULL AND K.KodProd=P.\"Код\" AND K.EdI=E.ID"
+                                  " ORDER BY K.KodProd, K.ID"),
+               [&] {
+                 rows.prices.push_back({DB_Field_At(0), DB_Field_At(1), DB_Field_At(2), DB_Field_At(3),
+                                        DB_Field_At(4)});
+               }))
+    return std::nullopt;
+  auto points = Load_Real_Points();
+  if (!points) return std::nullopt;
+  rows.points = std::move(*points);
+  if (!readAll(QStringLiteral("SELECT K.KodProd, P.l1, K.Nac, K.ID_Real FROM ") + price +
+                   QStringLiteral(" K, ") + DB_Ident(Real_Table) +
+                   QStringLiteral(" P WHERE K.ID_Real IS NOT NULL AND K.ID_Real=P.ID ORDER BY K.ID"),
+               [&] { rows.markups.push_back({DB_Field_At(0), DB_Field_At(2), DB_Field_At(3)}); }))
+    return std::nullopt;
   return rows;
 }
 
@@ -140,13 +141,13 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
   tell(QStringLiteral("Формирование ведомости дополнительных наценок..."));
   struct Kept {
     int column;
-    std::optional<int32_t> id;
+    int32_t id;
   };
   std::vector<Kept> kept;
   for (int j = 1; j <= static_cast<int>(points); ++j) {
-    const Sale_Point& s = rows.points[static_cast<size_t>(j - 1)];
+    const Real_Point& s = rows.points[static_cast<size_t>(j - 1)];
     const int c = pointColumn(j);
-    kept.push_back({c, whole(s.ID)});
+    kept.push_back({c, s.ID});
     wb.setColumnNumberFormat(c, kFormat);
     wb.setColumnNumberFormat(c + 1, kFormat);
     put(wb.cell(kHeaderRow, c), s.l1);
@@ -162,7 +163,7 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
     const auto found = rowsOf.find(*code);
     if (found == rowsOf.end()) continue;
     for (const Kept& k : kept) {
-      if (k.id != id) continue;
+      if (k.id != *id) continue;
       const QString formula = pointFormula(k.column);
       for (int row : found->second) {
         put(wb.cell(row, k.column), m.Nac);
@@ -178,8 +179,10 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
   for (int c = 1; c <= lastColumn; ++c) {
     workbook::Cell h = wb.cell(kHeaderRow, c);
     h.setBold(true);
-    // A sale point's name stands over both its columns.
-    h.setHorizontalAlignment(c <= kWithNac ? HAlign::Center : HAlign::CenterAcross);
+    // A sale point's name stands over both its columns. A point without a name centres nothing,
+    // or the name before it would spread over its columns too.
+    const bool named = c > kWithNac && !rows.points[static_cast<size_t>((c - 9) / 2)].l1.toText().isEmpty();
+    h.setHorizontalAlignment(named ? HAlign::CenterAcross : HAlign::Center);
   }
   for (int row = kFirstRow; row <= lastRow; ++row) wb.cell(row, kName).setShrinkToFit(true);
   const double widths[] = {0, 14, 30, 11, 5, 3.5, 9, 12, 17};

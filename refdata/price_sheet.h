@@ -2,6 +2,7 @@
 // The product price sheet: every supplier price of every product with its unit and markup, and
 // the extra markup of every sale point, written into a new blank workbook that is saved to the
 // output folder and opened. Nothing is written to any database.
+#include "core/db/sale_points.h"
 #include "core/util/variant.h"
 
 #include <QString>
@@ -19,10 +20,6 @@ namespace price_sheet {
 struct Price_Row {
   Variant KodProd, Имя2, Price, Nac, Pref;
 };
-// A sale point, in table order.
-struct Sale_Point {
-  Variant ID, l1;
-};
 // A sale-point markup row whose sale point exists.
 struct Markup_Row {
   Variant KodProd, Nac, ID_Real;
@@ -30,7 +27,7 @@ struct Markup_Row {
 
 struct Sheet_Rows {
   std::vector<Price_Row> prices;
-  std::vector<Sale_Point> points;
+  std::vector<Real_Point> points;  // in the order of every sale-point list
   std::vector<Markup_Row> markups;
 };
 

@@ -246,6 +246,24 @@ TEST_F(PriceSheetTest, SalePointColumnsFollowTheSalePointsThereAre) {
   }
 }
 
+// A sale point without a name: its columns keep their place and the name before it is not
+// centred over them, so its markups never read as the previous point's.
+TEST_F(PriceSheetTest, AnUnnamedSalePointKeepsItsOwnColumns) {
+  makeBases(QString::fromUtf8(kUnits) + kPrices +
+            "INSERT INTO dt103 (ID, l1) VALUES (1, 'Столовая'), (2, NULL), (3, '');"
+            "INSERT INTO dt102 (KodProd, ID_Real, Nac) VALUES (1, 2, 40), (1, 3, 50);");
+  Show_All_Prod_White_Price();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  const QJsonObject sheet = openedSheet();
+  EXPECT_EQ(valueOf(sheet, "I9").toString(), "Столовая");
+  const auto halign = [&](const char* a1) { return cellOf(sheet, a1).value(QStringLiteral("halign")).toString(); };
+  EXPECT_EQ(halign("I9"), "centerContinuous");
+  EXPECT_EQ(halign("J9"), "centerContinuous");
+  for (const char* a1 : {"K9", "L9", "M9", "N9"}) EXPECT_EQ(halign(a1), "center") << a1;
+  EXPECT_DOUBLE_EQ(valueOf(sheet, "K10").toDouble(), 40);
+  EXPECT_DOUBLE_EQ(valueOf(sheet, "M10").toDouble(), 50);
+}
+
 TEST_F(PriceSheetTest, WithNoPriceRowNoWorkbookIsMadeAndTheUserIsTold) {
   const QString cases[] = {
       QString::fromUtf8(kUnits) + kPoints,  // an empty price table
