@@ -349,7 +349,9 @@ TEST_F(PriceSheetTest, AFatalFailureIsReportedOnceAndTheCommandStillEnds) {
     EXPECT_EQ(status.back(), kDone);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(outputFiles().size(), c.fileLeft ? 1 : 0);
-    if (c.fileLeft) EXPECT_TRUE(lines[0].contains(QDir(out).filePath(outputFiles().value(0))));
+    if (c.fileLeft) {
+      EXPECT_TRUE(lines[0].contains(QDir(out).filePath(outputFiles().value(0))));
+    }
     dlg::testing::clear();
     DB_Reset();
     QDir(out).removeRecursively();
