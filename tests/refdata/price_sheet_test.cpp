@@ -159,7 +159,9 @@ TEST_F(PriceSheetTest, OneRowPerSupplierPriceWithTheSalePointPricesAsTheRulesCom
     EXPECT_EQ(valueOf(sheet, at("A")).toDouble(), want.code);
     EXPECT_EQ(cellOf(sheet, at("A")).value(QStringLiteral("type")).toString(), "n");
     EXPECT_EQ(valueOf(sheet, at("B")).toString(), QString::fromUtf8(want.name));
-    if (!*want.name) EXPECT_TRUE(valueOf(sheet, at("B")).isNull());
+    if (!*want.name) {
+      EXPECT_TRUE(valueOf(sheet, at("B")).isNull());
+    }
     EXPECT_DOUBLE_EQ(valueOf(sheet, at("C")).toDouble(), want.price);
     EXPECT_EQ(valueOf(sheet, at("D")).toString(), "руб.");
     EXPECT_EQ(valueOf(sheet, at("E")).toString(), "за");
