@@ -5,6 +5,7 @@
 #include "core/ui/handler.h"
 #include "core/ui/num_key_filter.h"
 #include "core/ui/sgr.h"
+#include "core/ui/twips_layout.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "menu/add_dish.h"
@@ -31,21 +32,6 @@ const QString kModule = QStringLiteral("fCalcMini");
 template <typename Fn>
 void guarded(const QString& procedure, Fn&& fn) {
   ui::guarded(kModule, procedure, std::forward<Fn>(fn));
-}
-
-// A control's place in twips, as the layout reads and writes it.
-struct Place {
-  double left, top, width, height;
-};
-
-Place placeOf(const QWidget* w) {
-  const QRect g = w->geometry();
-  return {double(Px_To_Twips(g.x())), double(Px_To_Twips(g.y())), double(Px_To_Twips(g.width())),
-          double(Px_To_Twips(g.height()))};
-}
-
-void setPlace(QWidget* w, const Place& p) {
-  w->setGeometry(Twips_To_Px(p.left), Twips_To_Px(p.top), Twips_To_Px(p.width), Twips_To_Px(p.height));
 }
 
 void setTwips(QWidget* w, int left, int top, int width, int height) {
@@ -238,13 +224,14 @@ void fCalcMini::Form_Resize() {
   const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
   const double W = Px_To_Twips(frame->width());
   const double H = Px_To_Twips(frame->height());
-  const Place real = placeOf(lblReal);
-  const Place cbo = placeOf(cboReal);
-  Place bl = placeOf(lblBl);
-  Place tree = placeOf(tvBases);
-  Place outLabel = placeOf(lOut);
-  Place out = placeOf(tOut);
-  Place grid = placeOf(sCalc);
+  Twips_Layout tw({lblReal, cboReal, lblBl, tvBases, lOut, tOut, sCalc});
+  const TwRect& real = tw[lblReal];
+  const TwRect& cbo = tw[cboReal];
+  TwRect& bl = tw[lblBl];
+  TwRect& tree = tw[tvBases];
+  TwRect& outLabel = tw[lOut];
+  TwRect& out = tw[tOut];
+  TwRect& grid = tw[sCalc];
   // A size the control would refuse (negative) is skipped; the later steps still run.
   auto size = [](double& into, double value) {
     if (value >= 0) into = value;
@@ -263,11 +250,7 @@ void fCalcMini::Form_Resize() {
   grid.top = out.top + out.height + 50;
   size(grid.width, tree.width / 2 * 3 - 300);
   size(grid.height, tree.height - out.height - 100);
-  setPlace(lblBl, bl);
-  setPlace(tvBases, tree);
-  setPlace(lOut, outLabel);
-  setPlace(tOut, out);
-  setPlace(sCalc, grid);
+  tw.apply();
 }
 
 bool fCalcMini::eventFilter(QObject* watched, QEvent* event) {

@@ -605,8 +605,10 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (edit_.editor == Grid_Edit::Editor::Text && !edit_.allowed.isEmpty()) {
+        // Control codes pass: Backspace arrives as "\b", Delete as "\x7f" on Linux.
         const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).unicode() >= 27 && !edit_.allowed.contains(text.at(0))) return true;
+        if (!text.isEmpty() && text.at(0).category() != QChar::Other_Control && !edit_.allowed.contains(text.at(0)))
+          return true;
       }
     }
   }

@@ -46,7 +46,7 @@ struct Grid_Edit {
   Editor editor = Editor::Text;
   QString editorName{};  // objectName the editor carries while it is open
   QString text{};        // the text editor's first text; the cell's text unless changed
-  QString allowed{};     // typed characters the text editor accepts (codes below 27 always pass); empty: any
+  QString allowed{};     // typed characters the text editor accepts (control codes always pass); empty: any
   QStringList items{};   // the list editor's items, with itemData kept beside them
   QVariantList itemData{};
   std::optional<int> current{};  // the item chosen first (from 0, -1 none); unset: the item equal to the cell's text

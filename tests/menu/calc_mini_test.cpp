@@ -329,6 +329,26 @@ TEST_F(CalcMiniWindow, GrossMassZeroAndARefusedDishLeaveTheWindowUsable) {
                      }));
 }
 
+TEST_F(CalcMiniWindow, WithoutSalePointsItOpensAndCostsWithoutASalePointsMarkup) {
+  DB_Select(Conn_Calc);
+  DB_Exec("DELETE FROM dt103");
+  queueAnswer(dlg::Answer::Ok);
+  open();
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, "Нет точек реализации\rПеред работой необходимо их добавить");
+  EXPECT_EQ(dlg::testing::shown()[0].title, "Точки реализации");
+  EXPECT_EQ(window->findChild<QComboBox*>("cboReal")->count(), 0);
+
+  dlg::testing::clear();
+  queueAnswer(dlg::Answer::Ok);
+  click(node("lst2"));
+  cost("bld00020001");
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text, "Ошибка, точка реализации отсутствует в списке");
+  EXPECT_EQ(grid->CellText(1, 4), "0,550");
+  EXPECT_EQ(registerRows(), 1);
+}
+
 TEST_F(CalcMiniWindow, EnterCostsADishAndNothingHappensOnABase) {
   open();
   click(node("lst2"));

@@ -286,6 +286,35 @@ TEST_F(GridEditing, EnterCommitsTheTypedTextIntoTheCell) {
   EXPECT_TRUE(grid->hasFocus());
 }
 
+// An editor that accepts only some characters still takes the editing keys as the platform
+// delivers them: Backspace with the text "\b", Delete with "\x7f" (Linux), arrows with none.
+TEST_F(GridEditing, EditingKeysPassAnEditorThatAcceptsOnlySomeCharacters) {
+  doubleClick(1, 2);
+  QLineEdit* editor = textEditor();
+  ASSERT_NE(editor, nullptr);
+  struct Case {
+    Qt::Key key;
+    const char* text;
+    int cursorBefore;
+    const char* after;
+  };
+  const Case cases[] = {
+      {Qt::Key_Delete, "\x7f", 0, ",000"},
+      {Qt::Key_Backspace, "\b", 5, "1,00"},
+      {Qt::Key_Left, "", 3, "1,000"},
+      {Qt::Key_A, "a", 2, "1,000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    editor->setText("1,000");
+    editor->setCursorPosition(c.cursorBefore);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
+    QApplication::sendEvent(editor, &press);
+    EXPECT_EQ(editor->text(), QString::fromLatin1(c.after));
+    EXPECT_TRUE(grid->Editing());
+  }
+}
+
 TEST_F(GridEditing, EscapeOrMovingTheFocusAwayCancelsAndTheCellKeepsItsText) {
   for (const bool byEscape : {true, false}) {
     SCOPED_TRACE(byEscape ? "Esc" : "focus away");
