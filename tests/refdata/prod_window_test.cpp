@@ -481,6 +481,18 @@ TEST_F(ProdWindow, PickerPicksByEnterDoubleClickAndAClickElsewhere) {
   EXPECT_TRUE(dlg::testing::shown().empty());
 }
 
+TEST_F(ProdWindow, ClosingTheWindowWithThePickerOpenPicksNothing) {
+  prod_fixture::makeBases();
+  open();
+  click(window->cmdEnd);
+  cboProd* p = openPicker();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(waitFor([&] { return p->list->hasFocus(); }));
+  window.reset();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
 TEST_F(ProdWindow, WritesLandOnTheProductShownWhoeverMovedTheSharedCursor) {
   prod_fixture::makeBases();
   frmProdNew& w = open();
