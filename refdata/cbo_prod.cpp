@@ -88,6 +88,15 @@ cboProd::cboProd(QWidget* owner, std::function<void(int32_t)> onPick)
   });
 }
 
+cboProd::~cboProd() {
+  // Destroying a picker that holds the focus (its product window or the program closing) moves
+  // the focus out of the list once this object is gone: that is no pick.
+  list->onKeyPress = nullptr;
+  list->onKeyRelease = nullptr;
+  list->onFocusIn = nullptr;
+  list->onFocusOut = nullptr;
+}
+
 void cboProd::Load_List() {
   list->clear();
   codes_.clear();

@@ -35,6 +35,7 @@ class cboProd : public QWidget {
  public:
   // onPick gets the code of the product picked; the picker closes (and deletes itself) after it.
   cboProd(QWidget* owner, std::function<void(int32_t code)> onPick);
+  ~cboProd() override;
 
   // Fills the list from the product table (Form_Load); called when the picker is shown.
   void Load_List();

@@ -63,7 +63,7 @@ frmProdNew::frmProdNew(QWidget* parent) : QWidget(parent) {
   setWindowTitle(kCaption);
   // The window takes the keyboard when its own surface is clicked, for the menu key.
   setFocusPolicy(Qt::ClickFocus);
-  placement_ = new Window_Placement(this, kCaption, {});
+  placement_ = new Window_Placement(this, kCaption, {.storedByLayout = true});
   createControls();
   guarded(QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }

@@ -94,9 +94,11 @@ bool Window_Placement::eventFilter(QObject* watched, QEvent* event) {
   if (watched == frame_) {
     switch (event->type()) {
       case QEvent::Move:
-        if (!Form_Loading) remember();
+        if (!Form_Loading && !options_.storedByLayout) remember();
         break;
       case QEvent::Resize:
+        if (!options_.storedByLayout) Save();
+        break;
       case QEvent::WindowStateChange:
         Save();
         break;

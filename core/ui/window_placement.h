@@ -20,6 +20,9 @@ class Window_Placement : public QObject {
   struct Options {
     bool writesState = false;  // also stores "WindowState"
     bool readsState = false;   // a stored "WindowState" other than "0" opens the window maximised
+    // The window stores its placement itself (Save) at the end of a layout that succeeded, so a
+    // size its layout refuses is never stored; the frame's resizes and moves alone store nothing.
+    bool storedByLayout = false;
   };
   // content: the window's own widget; its frame is looked up when the placement is applied.
   Window_Placement(QWidget* content, const QString& section, Options options);

@@ -13,6 +13,7 @@
 #include "refdata/cbo_prod.h"
 #include "refdata/frm_prod_new.h"
 #include "tests/refdata/prod_fixture.h"
+#include "tests/support/stored_settings.h"
 #include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
@@ -473,6 +474,18 @@ TEST_F(ProdWindow, PickerPicksByEnterDoubleClickAndAClickElsewhere) {
   EXPECT_TRUE(dlg::testing::shown().empty());
 }
 
+TEST_F(ProdWindow, ClosingTheWindowWithThePickerOpenPicksNothing) {
+  prod_fixture::makeBases();
+  open();
+  click(window->cmdEnd);
+  cboProd* p = openPicker();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(waitFor([&] { return p->list->hasFocus(); }));
+  window.reset();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
 TEST_F(ProdWindow, WritesLandOnTheProductShownWhoeverMovedTheSharedCursor) {
   prod_fixture::makeBases();
   frmProdNew& w = open();
@@ -531,6 +544,16 @@ TEST_F(ProdWindow, LayoutRuleAndStoredPlacement) {
   EXPECT_EQ(s->value(QStringLiteral("Height")).toString(), "10800");
   EXPECT_EQ(s->value(QStringLiteral("Left")).toString(), "450");
   EXPECT_EQ(s->value(QStringLiteral("Top")).toString(), "300");
+  s.reset();
+
+  // A size the layout rule refuses (the price grid's height would be negative) is not stored,
+  // so the next opening does not come back as a title bar.
+  sub->setGeometry(60, 40, 960, 100);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored_settings::stored(QStringLiteral("Продукты"), QStringLiteral("Height")), "10800");
+  EXPECT_EQ(stored_settings::stored(QStringLiteral("Продукты"), QStringLiteral("Left")), "450");
+  sub->setGeometry(30, 20, 960, 720);
+  QCoreApplication::processEvents();
 
   // The rule's W and H: the content plus the borders and the caption it was written for.
   const double W = Px_To_Twips(w->width()) + 120, H = Px_To_Twips(w->height()) + 435;
