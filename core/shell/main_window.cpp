@@ -7,10 +7,12 @@
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +23,63 @@
 #include <initializer_list>
 
 namespace {
+
+// The access keys of the working windows win over the main menu's: Alt+Д in the menu window
+// goes to its "&Дата", not to "&Действия". The menu keeps every key no child window claims.
+class Child_Access_Keys : public QObject {
+ public:
+  Child_Access_Keys(QMdiArea* mdi, QObject* parent) : QObject(parent), mdi_(mdi) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+      return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier) return false;
+    QWidget* target = targetOf(key->key());
+    if (!target) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();  // a key event, then, not the menu's shortcut
+      return true;
+    }
+    activate(target);
+    return true;
+  }
+
+ private:
+  // The label or button of the child window holding the focus whose access key this is.
+  QWidget* targetOf(int key) const {
+    QWidget* focus = QApplication::focusWidget();
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = focus; w && !sub; w = w->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(w);
+    if (!sub || sub->mdiArea() != mdi_ || !sub->widget()) return nullptr;
+    const auto matches = [key](const QString& text) {
+      const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+      return !mnemonic.isEmpty() && mnemonic[0].key() == key;
+    };
+    for (QWidget* w : sub->widget()->findChildren<QWidget*>()) {
+      if (!w->isVisible() || !w->isEnabled()) continue;
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->buddy() && label->buddy()->isEnabled() && matches(label->text())) return label;
+      } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (matches(button->text())) return button;
+      }
+    }
+    return nullptr;
+  }
+
+  static void activate(QWidget* target) {
+    if (auto* label = qobject_cast<QLabel*>(target)) {
+      label->buddy()->setFocus(Qt::ShortcutFocusReason);
+      return;
+    }
+    auto* button = static_cast<QAbstractButton*>(target);
+    if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+    button->animateClick();
+  }
+
+  QMdiArea* mdi_;
+};
 
 std::function<void()>& quitHandler() {
   static std::function<void()> handler;
@@ -94,6 +153,8 @@ mdiMain::mdiMain(QWidget* parent) : QMainWindow(parent) {
            {"Rename_Menu", "Варианты меню", {}, "frmRenameMenu", false},
            {"real", "Точки реализации", {}, "fReal", false}});
   addMenu("help", "С&правка", {{"about", "&О программе", {}, "frmAbout2", false}});
+
+  qApp->installEventFilter(new Child_Access_Keys(mdi_, this));
 
   refreshItems();
   QPointer<mdiMain> self(this);

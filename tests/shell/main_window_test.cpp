@@ -9,7 +9,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -94,6 +98,45 @@ TEST_F(MainWindowTest, TheMenuHasThePartsOrderCaptionsAndHiddenItems) {
     for (QAction* a : Main_Form->menuBar()->findChild<QMenu*>(menuName)->actions()) actual << a->objectName();
     EXPECT_EQ(actual, names) << menuName.toStdString();
   }
+}
+
+TEST_F(MainWindowTest, AChildWindowsAccessKeysWinOverTheMainMenus) {
+  // "&Дата" and "&Действия", "&Баз" and "&Базы" share their letters.
+  QLineEdit* first = nullptr;
+  QLineEdit* date = nullptr;
+  int clicked = 0;
+  Shell_Register_Window(QStringLiteral("frmKeys"), [&] {
+    auto* w = new QWidget;
+    auto* column = new QVBoxLayout(w);
+    first = new QLineEdit(w);
+    auto* label = new QLabel(QStringLiteral("&Дата"), w);
+    date = new QLineEdit(w);
+    label->setBuddy(date);
+    auto* button = new QPushButton(QStringLiteral("&Баз"), w);
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicked; });
+    for (QWidget* c : std::initializer_list<QWidget*>{first, label, date, button}) column->addWidget(c);
+    return w;
+  });
+  ASSERT_NE(shell::showWindow(QStringLiteral("frmKeys")), nullptr);
+  const auto altKey = [](QWidget* to, int key, const char* text) {
+    QTest::sendKeyEvent(QTest::Click, to, Qt::Key(key), QString::fromUtf8(text), Qt::AltModifier);
+    QCoreApplication::processEvents();
+  };
+  for (int press = 1; press <= 3; ++press) {  // an ambiguous shortcut would take turns
+    SCOPED_TRACE(press);
+    first->setFocus();
+    altKey(first, 0x414, "д");
+    EXPECT_TRUE(date->hasFocus());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+  altKey(date, 0x411, "б");
+  QTest::qWait(200);  // the button's animated click
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // A key no child control claims still opens the main menu.
+  altKey(date, 0x41D, "н");
+  EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 TEST_F(MainWindowTest, FunctionKeysOpenSingleInstances) {
