@@ -414,8 +414,16 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
 }
 
 std::optional<Menu_Model> Read_Stored_Menu(const QDate& date, int32_t salePoint) {
-  const QStringList names = MenuReadNames(date, salePoint);
-  if (names.size() == 1 && names.front().isEmpty()) return std::nullopt;
+  const QStringList stored = MenuReadNames(date, salePoint);
+  if (stored.size() == 1 && stored.front().isEmpty()) return std::nullopt;
+  // The variants the settings name come first, in the settings' order, so a menu of which one
+  // variant alone was stored again still loads in the order it was composed; any other stored
+  // name follows in the order it was first stored.
+  QStringList names;
+  for (const QString& n : Menu_Names)
+    if (stored.contains(n) && !names.contains(n)) names << n;
+  for (const QString& n : stored)
+    if (!names.contains(n)) names << n;
   Menu_Model loaded;
   loaded.Clear_Menu(names);
   // Variant i takes the rows of name i: two names that differ only in case stay two variants.

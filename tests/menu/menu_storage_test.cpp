@@ -162,6 +162,12 @@ TEST_F(StoredMenu, StoringAgainAsksBeforeReplacingAndAnEmptyVariantKeepsItsRows)
   EXPECT_EQ(second[0], (QStringList{"Диетическое меню", "1", "20.03.2026", "Котлета", "Говядина"}));
   for (int i = 1; i < 4; ++i) EXPECT_EQ(second[i].mid(0, 4), (QStringList{"Основное меню", "1", "20.03.2026", "Суп"}));
   EXPECT_FALSE(w.cboReal->isEnabled());
+
+  // Stored again first, the main variant still loads first, as the settings order them.
+  clearMenu();
+  frmMenu& again = open();
+  load(0);
+  EXPECT_EQ(again.model().Menu_Variants(), (QStringList{"Основное меню", "Диетическое меню"}));
 }
 
 TEST_F(StoredMenu, LikeDishesInOneVariantLoadBackEachWithItsOwnLines) {
