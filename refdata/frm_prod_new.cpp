@@ -11,7 +11,6 @@
 #include "core/util/helpers.h"
 #include "core/util/popup.h"
 #include "refdata/cbo_prod.h"
-#include "refdata/price_table.h"
 #include "refdata/product_table.h"
 
 #include <QApplication>
@@ -99,6 +98,9 @@ void frmProdNew::createControls() {
   auto area = [this](const char* name, const char* tip, int twLeft, int twTop) {
     auto* g = new Grid(this);
     g->setObjectName(QLatin1String(name));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    g->setFont(font);
     if (tip) g->setToolTip(QString::fromUtf8(tip));
     g->setGeometry(Twips_To_Px(twLeft), Twips_To_Px(twTop), Twips_To_Px(3000), Twips_To_Px(1200));
     return g;

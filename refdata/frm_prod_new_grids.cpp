@@ -103,43 +103,39 @@ void frmProdNew::Wire_Grids() {
   common(sgrNac, "ncl");
   common(sgrMeh, "pcl");
 
-  sgrPrice->onRequestEdit = [this](Grid_Edit& e) {
-    guarded(QStringLiteral("sgrPrice_RequestEdit"), [&] { sgrPrice_RequestEdit(e); });
+  // Each grid's own handlers, each behind the boundary under the handler's name.
+  using Request = void (frmProdNew::*)(Grid_Edit&);
+  using Commit = void (frmProdNew::*)(Grid_Commit&);
+  const auto editing = [this](Grid* g, Request request, Commit commit) {
+    const QString name = g->objectName();
+    g->onRequestEdit = [this, name, request](Grid_Edit& e) {
+      guarded(name + QStringLiteral("_RequestEdit"), [&] { (this->*request)(e); });
+    };
+    g->onCommitEdit = [this, name, commit](Grid_Commit& c) {
+      guarded(name + QStringLiteral("_CommitEdit"), [&] { (this->*commit)(c); });
+    };
   };
-  sgrPrice->onCommitEdit = [this](Grid_Commit& c) {
-    guarded(QStringLiteral("sgrPrice_CommitEdit"), [&] { sgrPrice_CommitEdit(c); });
+  using Key = void (frmProdNew::*)(int);
+  using Menu = void (frmProdNew::*)(const QPoint&);
+  const auto popupAndKeys = [this](Grid* g, Key keyDown, Menu popup) {
+    const QString name = g->objectName();
+    g->onKeyDown = [this, name, keyDown](int key, Qt::KeyboardModifiers) {
+      guarded(name + QStringLiteral("_KeyDown"), [&] { (this->*keyDown)(key); });
+    };
+    g->onMouseUp = [this, name, popup](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& at) {
+      if (button == Qt::RightButton) guarded(name + QStringLiteral("_MouseUp"), [&] { (this->*popup)(at); });
+    };
   };
+  editing(sgrPrice, &frmProdNew::sgrPrice_RequestEdit, &frmProdNew::sgrPrice_CommitEdit);
+  editing(sgrNac, &frmProdNew::sgrNac_RequestEdit, &frmProdNew::sgrNac_CommitEdit);
+  editing(sgrMeh, &frmProdNew::sgrMeh_RequestEdit, &frmProdNew::sgrMeh_CommitEdit);
+  popupAndKeys(sgrNac, &frmProdNew::sgrNac_KeyDown, &frmProdNew::sgrNac_Popup);
+  popupAndKeys(sgrMeh, &frmProdNew::sgrMeh_KeyDown, &frmProdNew::sgrMeh_Popup);
   sgrPrice->onSelectionChange = [this] {
     guarded(QStringLiteral("sgrPrice_SelectionChange"), [this] { Show_Nac(Show_Kod_Act_Prod()); });
   };
-
-  sgrNac->onRequestEdit = [this](Grid_Edit& e) {
-    guarded(QStringLiteral("sgrNac_RequestEdit"), [&] { sgrNac_RequestEdit(e); });
-  };
-  sgrNac->onCommitEdit = [this](Grid_Commit& c) {
-    guarded(QStringLiteral("sgrNac_CommitEdit"), [&] { sgrNac_CommitEdit(c); });
-  };
-  sgrNac->onKeyDown = [this](int key, Qt::KeyboardModifiers) {
-    guarded(QStringLiteral("sgrNac_KeyDown"), [&] { sgrNac_KeyDown(key); });
-  };
-  sgrNac->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& at) {
-    if (button == Qt::RightButton) guarded(QStringLiteral("sgrNac_MouseUp"), [&] { sgrNac_Popup(at); });
-  };
   sgrNac->onColumnOrderChanged = [this] {
     guarded(QStringLiteral("sgrNac_ColumnOrderChanged"), [this] { Save_Col_Order(*sgrNac); });
-  };
-
-  sgrMeh->onRequestEdit = [this](Grid_Edit& e) {
-    guarded(QStringLiteral("sgrMeh_RequestEdit"), [&] { sgrMeh_RequestEdit(e); });
-  };
-  sgrMeh->onCommitEdit = [this](Grid_Commit& c) {
-    guarded(QStringLiteral("sgrMeh_CommitEdit"), [&] { sgrMeh_CommitEdit(c); });
-  };
-  sgrMeh->onKeyDown = [this](int key, Qt::KeyboardModifiers) {
-    guarded(QStringLiteral("sgrMeh_KeyDown"), [&] { sgrMeh_KeyDown(key); });
-  };
-  sgrMeh->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& at) {
-    if (button == Qt::RightButton) guarded(QStringLiteral("sgrMeh_MouseUp"), [&] { sgrMeh_Popup(at); });
   };
 }
 

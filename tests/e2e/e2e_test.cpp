@@ -178,6 +178,17 @@ class EndToEnd : public ::testing::Test {
     return w;
   }
 
+  // The program started with the reference windows registered, then F2 in the main window.
+  frmProdNew* startAndOpenProducts() {
+    Refdata_Register_Windows();
+    EXPECT_TRUE(Main().running);
+    if (Main_Form.isNull()) return nullptr;
+    Main_Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
+    QTest::keyClick(Main_Form.data(), Qt::Key_F2);
+    return qobject_cast<frmProdNew*>(shell::openInstance(QStringLiteral("frmProdNew")));
+  }
+
   template <typename T>
   T* control(const char* name) {
     T* c = window->findChild<T*>(QString::fromLatin1(name));
@@ -621,12 +632,7 @@ TEST_F(EndToEnd, NamesWithQuotesApostrophesAndSlashesGoTheWholeRoad) {
 }
 
 TEST_F(EndToEnd, F2OpensTheProductWindowOnTheFirstProduct) {
-  Refdata_Register_Windows();
-  ASSERT_TRUE(Main().running);
-  Main_Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
-  QTest::keyClick(Main_Form.data(), Qt::Key_F2);
-  auto* w = qobject_cast<frmProdNew*>(shell::openInstance(QStringLiteral("frmProdNew")));
+  frmProdNew* w = startAndOpenProducts();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->widget(), w);
   EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->windowTitle(), "Продукты");
@@ -648,12 +654,7 @@ TEST_F(EndToEnd, F2OpensTheProductWindowOnTheFirstProduct) {
 // price in the price grid, sees the buffet's sale price follow, and then adds goulash for the
 // buffet in the menu window (F5): the beef line is priced with the new figure.
 TEST_F(EndToEnd, APriceEditedInTheProductWindowPricesTheNextDish) {
-  Refdata_Register_Windows();
-  ASSERT_TRUE(Main().running);
-  Main_Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
-  QTest::keyClick(Main_Form.data(), Qt::Key_F2);
-  auto* prod = qobject_cast<frmProdNew*>(shell::openInstance(QStringLiteral("frmProdNew")));
+  frmProdNew* prod = startAndOpenProducts();
   ASSERT_NE(prod, nullptr);
   Main_Form->mdi()->activeSubWindow()->showMaximized();
   QCoreApplication::processEvents();

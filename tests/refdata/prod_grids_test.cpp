@@ -86,6 +86,30 @@ TEST_F(ProdGrids, TheSettingChoosesTheFormOfTheLossValues) {
   EXPECT_EQ(Meh_Header(false), "Выход, г");
 }
 
+TEST_F(ProdGrids, AUnitNotChosenOrNotInTheTableIsRefusedAndNothingWritten) {
+  prod_fixture::makeBases();
+  const auto lines = Price_Lines(12);
+  ASSERT_TRUE(lines && lines->size() == 1);
+  const int32_t id = (*lines)[0].ID;
+  for (const std::optional<int32_t> unit : {std::optional<int32_t>(), std::optional<int32_t>(99)}) {
+    dlg::testing::clear();
+    dlg::testing::queueAnswer(dlg::Answer::Ok);
+    EXPECT_FALSE(Price_Save_Unit(12, id, unit));
+    ASSERT_EQ(dlg::testing::shown().size(), 1u);
+    EXPECT_EQ(dlg::testing::shown()[0].text, "Ошибка поиска ключа системы коэффициентов\rfrmProdNew\rRec_Postav\rКод: 0");
+  }
+  // A row of another product is no row of this one.
+  dlg::testing::clear();
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  EXPECT_FALSE(Price_Save_Unit(11, id, 1));
+  EXPECT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(prod_fixture::calcRows(QStringLiteral("SELECT EdI, Price FROM dt102 WHERE KodProd = 12")),
+            (QList<QStringList>{{"2", "620.0"}}));
+  EXPECT_TRUE(Price_Save_Unit(12, id, 1));
+  EXPECT_EQ(prod_fixture::calcRows(QStringLiteral("SELECT EdI, Price FROM dt102 WHERE KodProd = 12")),
+            (QList<QStringList>{{"1", "620.0"}}));
+}
+
 // Product 20 starts with the names and values of the case; the action runs on it; then the
 // record's names (empty for Null), values and Out are compared, and the rows the grid reads.
 TEST_F(ProdGrids, LossVariantsKeepTheirSlots) {
