@@ -11,7 +11,6 @@
 #include "core/util/helpers.h"
 #include "core/util/popup.h"
 #include "refdata/cbo_prod.h"
-#include "refdata/price_table.h"
 #include "refdata/product_table.h"
 
 #include <QApplication>
@@ -43,14 +42,6 @@ void guarded(const QString& procedure, Fn&& fn) {
   ui::guarded(kModule, procedure, std::forward<Fn>(fn));
 }
 
-bool flagSet(const Variant& value) {
-  try {
-    return !value.isBlank() && value.toNumber() == 1;
-  } catch (const VtError&) {
-    return false;
-  }
-}
-
 int indexOf(const std::vector<int32_t>& codes, int32_t code) {
   const auto it = std::find(codes.begin(), codes.end(), code);
   return it == codes.end() ? -1 : static_cast<int>(it - codes.begin());
@@ -65,6 +56,7 @@ frmProdNew::frmProdNew(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
   placement_ = new Window_Placement(this, kCaption, {.storedByLayout = true});
   createControls();
+  Wire_Grids();
   guarded(QStringLiteral("Form_Load"), [this] { Form_Load(); });
 }
 
@@ -106,6 +98,9 @@ void frmProdNew::createControls() {
   auto area = [this](const char* name, const char* tip, int twLeft, int twTop) {
     auto* g = new Grid(this);
     g->setObjectName(QLatin1String(name));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    g->setFont(font);
     if (tip) g->setToolTip(QString::fromUtf8(tip));
     g->setGeometry(Twips_To_Px(twLeft), Twips_To_Px(twTop), Twips_To_Px(3000), Twips_To_Px(1200));
     return g;
@@ -165,7 +160,10 @@ void frmProdNew::Form_Load() {
   DB_Select(QString::fromLatin1(Conn_Prod));
   Reload_Codes();
   position_ = codes_.empty() ? -1 : 0;
+  Load_Menu_Meh();
+  Load_Menu_Nac();
   Load_Menu_Form();
+  Form_SGR();
   Show_Act_Prod();
   Button();
 }
@@ -240,6 +238,7 @@ void frmProdNew::Reload_Codes() { codes_ = Prod_Codes(); }
 void frmProdNew::Show_Act_Prod() {
   shown_ = false;
   newProduct_ = false;
+  Clear_Grids();
   const bool there = position_ >= 0 && position_ < static_cast<int>(codes_.size()) &&
                      Prod_Select(codes_[static_cast<std::size_t>(position_)]);
   if (!there) {
@@ -253,11 +252,11 @@ void frmProdNew::Show_Act_Prod() {
   txtFN->setCursorPosition(0);
   txtSN->setText(DB_Field(QStringLiteral("Имя")).toText());
   txtSN->setCursorPosition(0);
-  chkSez->setChecked(flagSet(DB_Field(QStringLiteral("l72"))));
+  chkSez->setChecked(Prod_Is_Seasonal(DB_Field(QStringLiteral("l72"))));
   lblCodeActProd->setText(QString::number(DB_Field(QStringLiteral("Код")).toInt32()));
   shown_ = true;
-  // The price area's showing: a product without a supplier row it can show gets the default one.
-  Price_Add_Default_Supplier_Row(Show_Kod_Act_Prod());
+  Show_Meh();
+  Show_Price(Show_Kod_Act_Prod());
   DB_Select(QString::fromLatin1(Conn_Prod));
 }
 
@@ -349,6 +348,7 @@ void frmProdNew::cmdAdd_Click() {
   txtSN->setEnabled(true);
   txtFN->clear();
   txtSN->clear();
+  Clear_Grids();
   sgr_Enabed(false);
   txtFN->setFocus(Qt::OtherFocusReason);
 }
@@ -363,8 +363,7 @@ void frmProdNew::cmdUpdate_Click() {
   if (!shown_) return;
   const int32_t code = codes_[static_cast<std::size_t>(position_)];
   if (!Prod_Save_Names(code, txtSN->text(), txtFN->text())) {
-    dlg::message(QStringLiteral("Продукт не найден в базе: он удалён. Изменения не сохранены."));
-    Move_To(Step::Stay);
+    Product_Gone();
     return;
   }
   DB_Select(QString::fromLatin1(Conn_Prod));
@@ -409,9 +408,15 @@ void frmProdNew::chkSez_Click() {
   if (!shown_) return;
   DB_Select(QString::fromLatin1(Conn_Prod));
   if (!Prod_Save_Seasonal(codes_[static_cast<std::size_t>(position_)], chkSez->isChecked())) {
-    dlg::message(QStringLiteral("Продукт не найден в базе: он удалён. Изменения не сохранены."));
-    Move_To(Step::Stay);
+    Product_Gone();
+    return;
   }
+  Show_Meh();
+}
+
+void frmProdNew::Product_Gone() {
+  dlg::message(QStringLiteral("Продукт не найден в базе: он удалён. Изменения не сохранены."));
+  Move_To(Step::Stay);
 }
 
 void frmProdNew::Names_Changed() {

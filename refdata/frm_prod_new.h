@@ -4,6 +4,10 @@
 // navigation, the picker, adding, storing and deleting products, and the card popup.
 // The window keeps its own ordered list of product codes and its own position in it: the record
 // set of connection "2" is shared, so every read and write finds the product by its code.
+#include "refdata/loss_variants.h"
+#include "refdata/markup_rules.h"
+#include "refdata/supplier_prices.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -11,6 +15,9 @@
 #include <vector>
 
 class Popup;
+class QPoint;
+struct Grid_Commit;
+struct Grid_Edit;
 class QCheckBox;
 class Grid;
 class QLabel;
@@ -41,6 +48,27 @@ class frmProdNew : public QWidget {
   // table no longer holds it.
   void Show_Code(int32_t code);
   cboProd* picker() const;  // the open picker, or null
+
+  // The grids: columns, filling, the markup and loss popups and their actions.
+  void Form_SGR();
+  void Show_Price(int32_t lngKod);
+  void Show_Nac(int32_t lngKod);
+  void Show_Meh();
+  void Load_Menu_Meh();
+  void Load_Menu_Nac();
+  void cPMeh_Click(int index);
+  void cPNac_Click(int index);
+  void Meh_Obr_Add();
+  void Del_Meh_Obr();
+  void Def_Meh_Obr();
+  void Nac_Add();
+  void Nac_Del();
+  Popup& cPMeh() { return *cPMeh_; }
+  Popup& cPNac() { return *cPNac_; }
+  // What the grids show, line by line (row r is element r - 1).
+  const std::vector<Price_Line>& priceLines() const { return priceLines_; }
+  const std::vector<Nac_Line>& nacLines() const { return nacLines_; }
+  const Meh_Rows& mehRows() const { return meh_; }
 
   // Controls, named as their objectName.
   QPushButton* cmdSpis = nullptr;
@@ -86,8 +114,32 @@ class frmProdNew : public QWidget {
   void Names_Changed();
   void Show_Card_Popup();
   void Set_Item(int index, bool enabled);
+  void Clear_Grids();
+  void Wire_Grids();
+  void sgrPrice_RequestEdit(Grid_Edit& e);
+  void sgrPrice_CommitEdit(Grid_Commit& c);
+  void sgrNac_RequestEdit(Grid_Edit& e);
+  void sgrNac_CommitEdit(Grid_Commit& c);
+  void sgrNac_KeyDown(int key);
+  void sgrNac_Popup(const QPoint& at);
+  void sgrMeh_RequestEdit(Grid_Edit& e);
+  void sgrMeh_CommitEdit(Grid_Commit& c);
+  void sgrMeh_KeyDown(int key);
+  void sgrMeh_Popup(const QPoint& at);
+  void Show_Price_Cell(int row, int col);
+  void Show_Nac_Cell(int row, int col);
+  void Show_Meh_Cell(int row, int col);
+  void Product_Gone();
+  double Base_Price() const;
 
   std::unique_ptr<Popup> cPMe_;
+  std::unique_ptr<Popup> cPMeh_;
+  std::unique_ptr<Popup> cPNac_;
+  std::vector<Price_Line> priceLines_;
+  std::vector<Nac_Line> nacLines_;
+  Meh_Rows meh_;
+  double nacBase_ = 0;         // the base price the markup grid's prices were shown with
+  bool mehRetention_ = true;   // the form the loss grid's values are shown and typed in
   Window_Placement* placement_ = nullptr;  // owned by this window
   QPointer<cboProd> picker_;
   std::vector<int32_t> codes_;  // every product, in record order

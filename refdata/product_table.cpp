@@ -35,6 +35,14 @@ void forEachProduct(const QString& columns, Fn&& fn) {
 }
 }  // namespace
 
+bool Prod_Is_Seasonal(const Variant& l72) {
+  try {
+    return !l72.isBlank() && l72.toNumber() == 1;
+  } catch (const VtError&) {
+    return false;
+  }
+}
+
 std::vector<int32_t> Prod_Codes() {
   std::vector<int32_t> codes;
   forEachProduct(kCode, [&] { codes.push_back(DB_Field_At(0).toInt32()); });

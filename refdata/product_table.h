@@ -2,9 +2,14 @@
 // The product table (Prod_Table on connection "2"). Every read and write names the product by its
 // code as a bound value: connection "2"'s record set is shared (the picker, the pricing and the
 // menu window move it), so nothing here relies on where it stands.
+#include "core/util/variant.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
+
+// The seasonal flag l72 as stored: 1 is seasonal; 0, empty or anything else is not.
+bool Prod_Is_Seasonal(const Variant& l72);
 
 // The codes of all products in record order (the order the table returns them, rowid order).
 std::vector<int32_t> Prod_Codes();

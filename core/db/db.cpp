@@ -674,9 +674,13 @@ void DB_Set_Field(const QString& name, const Variant& value) {
     rs.dirty[static_cast<std::size_t>(col)] = 1;
   } catch (const std::exception&) {
     // Reported and dropped, so the caller goes on with its next field.
-    Show_Err(QStringLiteral("Ошибка записи значения в ячейку: ") + name + kCR + QStringLiteral("значение: ") + value.toText(),
-             QString(), QString(), 0);
+    DB_Write_Error(name, value);
   }
+}
+
+void DB_Write_Error(const QString& name, const Variant& value) {
+  Show_Err(QStringLiteral("Ошибка записи значения в ячейку: ") + name + kCR + QStringLiteral("значение: ") + value.toText(),
+           QString(), QString(), 0);
 }
 
 namespace {

@@ -50,6 +50,9 @@ Variant DB_Field(const QString& name);
 // number (decimal comma or point), a whole-number column rounds half to even. Failures are shown
 // with Show_Err and dropped.
 void DB_Set_Field(const QString& name, const Variant& value);
+// The report of a value a field does not take, as DB_Set_Field shows it; callers that check a
+// typed value before writing refuse it with the same words.
+void DB_Write_Error(const QString& name, const Variant& value);
 void DB_Edit();
 void DB_AddNew();
 // Writes the buffered fields with bound values (UPDATE ... WHERE rowid=? or INSERT) and reads the

@@ -139,3 +139,12 @@ void Save_Col_Order(Grid& grid) {
     s->setValue(grid.objectName() + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
                 QString::number(grid.ColumnOrder(i)));
 }
+
+int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth) {
+  const auto width = wholeNumber(*openSection(section), key);
+  return width && *width >= 0 ? *width : defaultWidth;
+}
+
+void SGR_Write_Width(const QString& section, const QString& key, int32_t width) {
+  openSection(section)->setValue(key, QString::number(width));
+}

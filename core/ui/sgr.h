@@ -35,6 +35,10 @@ void SGR_Write_Number(const QString& section, const QString& key, int32_t value)
 void SGR_Sort(Grid* grid, int32_t& column);
 // For each column i (two or more columns), its display position under grid + "Col" + i + "Order".
 void Save_Col_Order(Grid& grid);
+// A column width a window keeps under a key of its own in its section ("col3" of "Продукты"):
+// the stored whole number of pixels, or the default when it is absent, not a number or negative.
+int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth);
+void SGR_Write_Width(const QString& section, const QString& key, int32_t width);
 
 // The window (form) that holds a widget: the nearest ancestor that is a window of its own or the
 // content of an MDI child window; null when there is none.

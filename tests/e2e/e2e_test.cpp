@@ -17,6 +17,7 @@
 #include "menu/frm_calc_mini.h"
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
+#include "refdata/cbo_prod.h"
 #include "refdata/frm_prod_new.h"
 #include "refdata/register_windows.h"
 #include "tests/e2e/expected_costs.h"
@@ -176,6 +177,17 @@ class EndToEnd : public ::testing::Test {
     Main_Form->mdi()->activeSubWindow()->showMaximized();
     QCoreApplication::processEvents();
     return w;
+  }
+
+  // The program started with the reference windows registered, then F2 in the main window.
+  frmProdNew* startAndOpenProducts() {
+    Refdata_Register_Windows();
+    EXPECT_TRUE(Main().running);
+    if (Main_Form.isNull()) return nullptr;
+    Main_Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
+    QTest::keyClick(Main_Form.data(), Qt::Key_F2);
+    return qobject_cast<frmProdNew*>(shell::openInstance(QStringLiteral("frmProdNew")));
   }
 
   template <typename T>
@@ -683,12 +695,7 @@ TEST_F(EndToEnd, NamesWithQuotesApostrophesAndSlashesGoTheWholeRoad) {
 }
 
 TEST_F(EndToEnd, F2OpensTheProductWindowOnTheFirstProduct) {
-  Refdata_Register_Windows();
-  ASSERT_TRUE(Main().running);
-  Main_Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
-  QTest::keyClick(Main_Form.data(), Qt::Key_F2);
-  auto* w = qobject_cast<frmProdNew*>(shell::openInstance(QStringLiteral("frmProdNew")));
+  frmProdNew* w = startAndOpenProducts();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->widget(), w);
   EXPECT_EQ(Main_Form->mdi()->activeSubWindow()->windowTitle(), "Продукты");
@@ -703,6 +710,62 @@ TEST_F(EndToEnd, F2OpensTheProductWindowOnTheFirstProduct) {
   QTest::keyClick(Main_Form.data(), Qt::Key_F2);
   EXPECT_EQ(shell::openInstance(QStringLiteral("frmProdNew")), w);
   EXPECT_EQ(w->txtFN->text(), "Макаронные изделия высшего сорта");
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+// A cost accountant finds the beef in the product window (F2) with its picker, raises its supplier
+// price in the price grid, sees the buffet's sale price follow, and then adds goulash for the
+// buffet in the menu window (F5): the beef line is priced with the new figure.
+TEST_F(EndToEnd, APriceEditedInTheProductWindowPricesTheNextDish) {
+  frmProdNew* prod = startAndOpenProducts();
+  ASSERT_NE(prod, nullptr);
+  Main_Form->mdi()->activeSubWindow()->showMaximized();
+  QCoreApplication::processEvents();
+
+  QTest::mouseClick(prod->cmdSpis, Qt::LeftButton);
+  cboProd* picker = prod->picker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+  user_input::typeText(picker->list, QStringLiteral("говядина"));
+  QTest::keyClick(picker->list, Qt::Key_Return);
+  for (int i = 0; i < 300 && prod->picker(); ++i) QTest::qWait(10);
+  ASSERT_EQ(prod->Show_Kod_Act_Prod(), 9);
+
+  Grid* prices = prod->sgrPrice;
+  ASSERT_EQ(prices->Rows(), 1);
+  EXPECT_EQ(prices->CellText(1, 3), "620,00");
+  const QRect cell = prices->visualRect(prices->model()->index(0, 2));
+  QTest::mouseDClick(prices->viewport(), Qt::LeftButton, {}, cell.center());
+  auto* editor = prod->findChild<QLineEdit*>(QStringLiteral("txtEditPrice"));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->isVisible());
+  user_input::typeText(editor, QStringLiteral("700"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  const QString db = dataDir + QStringLiteral("/DB/db101.mdb");
+  EXPECT_EQ(db_fixture::queryRows(db, QStringLiteral("SELECT Price, Kol, Date FROM dt102 WHERE KodProd = 9 AND ID_Sel > 0")),
+            (QList<QStringList>{{"700.0", "50.0", "10.12.2026"}}));
+  ASSERT_EQ(prod->sgrNac->Rows(), 2);
+  EXPECT_EQ(prod->sgrNac->CellText(1, 1), "Буфет административного здания");
+  EXPECT_EQ(prod->sgrNac->CellText(1, 3), "805,00");  // 700 with the buffet's 15 %
+  EXPECT_EQ(prod->sgrNac->CellText(2, 3), "875,00");  // and the summer café's 25 %
+
+  // The picker was a window of its own: the main window takes the keys again once it is gone.
+  Main_Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Main_Form.data()));
+  QTest::keyClick(Main_Form.data(), Qt::Key_F5);
+  window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
+  ASSERT_NE(window, nullptr);
+  Main_Form->mdi()->activeSubWindow()->showMaximized();
+  QCoreApplication::processEvents();
+  auto* cboReal = control<QComboBox>("cboReal");
+  QTest::keyClick(cboReal, Qt::Key_Down);
+  ASSERT_EQ(cboReal->currentText(), "Буфет административного здания");  // sale point 2
+  addDish(kMain, QStringLiteral("Гуляш из говядины"), QStringLiteral("200"));
+  const expected::Dish goulash =
+      expected::dish(dataDir, QStringLiteral("bl_osn"), QStringLiteral("Гуляш из говядины"), QStringLiteral("200"), 2, kMarch);
+  ASSERT_EQ(goulash.lines[0].code, 9);
+  expectClose(goulash.lines[0].cost, goulash.lines[0].brutto * 700 * 1.15 * 0.001, "beef at the new price");
+  expectDishNode(QStringLiteral("blu00010001"), goulash, goulash.portionCost(), QStringLiteral("200"));
   EXPECT_TRUE(dlg::testing::shown().empty());
 }
 

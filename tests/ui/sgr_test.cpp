@@ -181,4 +181,21 @@ TEST_F(GridLayout, TheOlderOrderStoreWritesInTheCaptionsSectionAndNeedsTwoColumn
   EXPECT_EQ(stored("fCalcMini", "sgrNac@nam01@Order"), "1");
 }
 
+TEST_F(GridLayout, AWidthKeptUnderAWindowsOwnKeyReadsBackOrGivesTheDefault) {
+  struct Case {
+    const char* stored;  // nullptr: absent
+    int32_t width;
+  };
+  const Case cases[] = {{nullptr, 50}, {"80", 80}, {"широко", 50}, {"-5", 50}, {"12,5", 12}, {"", 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "absent");
+    settings::open()->clear();
+    if (c.stored) store("Продукты", "col3", c.stored);
+    EXPECT_EQ(SGR_Read_Width("Продукты", "col3", 50), c.width);
+  }
+  SGR_Write_Width("Продукты", "ncl2", 140);
+  EXPECT_EQ(stored("Продукты", "ncl2"), "140");
+  EXPECT_EQ(SGR_Read_Width("Продукты", "ncl2", 50), 140);
+}
+
 }  // namespace
