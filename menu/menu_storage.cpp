@@ -56,6 +56,7 @@ Variant dateValue(const QString& text) {
 // The lines of a dish carry the same register dates: each distinct text is converted once.
 template <typename T>
 struct Memo {
+  explicit Memo(T (*c)(const QString&)) : convert(c) {}
   T (*convert)(const QString&);
   QString text;
   T value{};
