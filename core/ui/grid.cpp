@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeaderV2>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,6 +63,20 @@ class Grid_Header : public QHeaderView {
   explicit Grid_Header(Grid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
 
  protected:
+  // A header wider than its column ends in "…" (this Qt's own header style only cuts it off,
+  // which leaves the end of a right-aligned header, "ичество" for "Количество").
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    if (!rect.isValid()) return;
+    QStyleOptionHeaderV2 opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    int room = rect.width() - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, this);
+    if (!opt.icon.isNull()) room -= style()->pixelMetric(QStyle::PM_SmallIconSize, &opt, this);
+    opt.text = opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, std::max(0, room));
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+  }
+
   void mousePressEvent(QMouseEvent* e) override {
     snapshot();
     QHeaderView::mousePressEvent(e);
@@ -177,6 +193,7 @@ int Grid::AddColumn(const Grid_Column& c) {
   columns_.push_back(col);
   auto* head = new QTableWidgetItem(c.header);
   head->setTextAlignment(alignmentOf(n + 1));
+  head->setToolTip(c.header);  // the whole header, when the column is too narrow for it
   if (c.icon >= 0) head->setIcon(app_state::treeImage(c.icon));
   setHorizontalHeaderItem(n, head);
   header_->setSectionResizeMode(n, c.fixedWidth ? QHeaderView::Fixed : QHeaderView::Interactive);
@@ -207,7 +224,10 @@ QString Grid::ColumnHeader(int col) const {
 }
 
 void Grid::SetColumnHeader(int col, const QString& header) {
-  if (QTableWidgetItem* head = validColumn(col) ? horizontalHeaderItem(col - 1) : nullptr) head->setText(header);
+  if (QTableWidgetItem* head = validColumn(col) ? horizontalHeaderItem(col - 1) : nullptr) {
+    head->setText(header);
+    head->setToolTip(header);
+  }
 }
 
 int Grid::ColumnWidth(int col) const {
