@@ -126,6 +126,10 @@ class frmProdNew : public QWidget {
   void sgrMeh_CommitEdit(Grid_Commit& c);
   void sgrMeh_KeyDown(int key);
   void sgrMeh_Popup(const QPoint& at);
+  // What a cell shows of its line's stored values.
+  QString Price_Cell_Text(int row, int col) const;
+  QString Nac_Cell_Text(int row, int col) const;
+  QString Meh_Cell_Text(int row, int col) const;
   void Show_Price_Cell(int row, int col);
   void Show_Nac_Cell(int row, int col);
   void Show_Meh_Cell(int row, int col);

@@ -12,6 +12,7 @@
 #include "refdata/frm_prod_new.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace {
@@ -41,6 +42,13 @@ QString money(const Variant& value) {
 }
 
 bool isDeleteKey(int key) { return key == Qt::Key_Delete || key == Qt::Key_Backspace; }
+
+// Enter on a text editor left as it opened: the text is the stored value rounded for the cell,
+// so writing it back would change the stored figure.
+bool untouched(const Grid& g, const Grid_Commit& c, const QString& shown) {
+  const auto* editor = qobject_cast<const QLineEdit*>(g.EditorWidget());
+  return editor && !editor->isModified() && c.value == shown;
+}
 
 }  // namespace
 
@@ -162,22 +170,25 @@ void frmProdNew::Show_Price(int32_t lngKod) {
   Show_Nac(lngKod);
 }
 
+QString frmProdNew::Price_Cell_Text(int row, int col) const {
+  if (row < 1 || row > static_cast<int>(priceLines_.size())) return QString();
+  const Price_Line& l = priceLines_[static_cast<std::size_t>(row - 1)];
+  switch (col) {
+    case kSupplier: return l.supplier;
+    case kKol: return l.Kol.toText();
+    case kPrice: return money(l.Price);
+    case kNac: return money(l.Nac);
+    case kDate: return l.Date.toText();
+    case kIdSel: return QString::number(l.ID_Sel);
+    case kRowId: return QString::number(l.ID);
+    case kUnit: return l.unit;
+    default: return QString();
+  }
+}
+
 void frmProdNew::Show_Price_Cell(int row, int col) {
   if (row < 1 || row > static_cast<int>(priceLines_.size())) return;
-  const Price_Line& l = priceLines_[static_cast<std::size_t>(row - 1)];
-  QString text;
-  switch (col) {
-    case kSupplier: text = l.supplier; break;
-    case kKol: text = l.Kol.toText(); break;
-    case kPrice: text = money(l.Price); break;
-    case kNac: text = money(l.Nac); break;
-    case kDate: text = l.Date.toText(); break;
-    case kIdSel: text = QString::number(l.ID_Sel); break;
-    case kRowId: text = QString::number(l.ID); break;
-    case kUnit: text = l.unit; break;
-    default: return;
-  }
-  sgrPrice->SetCellText(row, col, text);
+  sgrPrice->SetCellText(row, col, Price_Cell_Text(row, col));
 }
 
 void frmProdNew::sgrPrice_RequestEdit(Grid_Edit& e) {
@@ -208,6 +219,7 @@ void frmProdNew::sgrPrice_CommitEdit(Grid_Commit& c) {
   Price_Line& line = priceLines_[static_cast<std::size_t>(c.row - 1)];
   const int32_t code = Show_Kod_Act_Prod();
   if (c.col == kPrice || c.col == kNac) {
+    if (untouched(*sgrPrice, c, Price_Cell_Text(c.row, c.col))) return;
     const auto stored =
         Price_Save_Typed(code, line.ID, c.col == kPrice ? QStringLiteral("Price") : QStringLiteral("Nac"), c.value);
     if (stored)
@@ -256,18 +268,22 @@ void frmProdNew::Show_Nac(int32_t lngKod) {
   if (selRow > 0 && selCol > 0 && selRow <= sgrNac->Rows()) sgrNac->SetSelected(selRow, selCol);
 }
 
-void frmProdNew::Show_Nac_Cell(int row, int col) {
-  if (row < 1 || row > static_cast<int>(nacLines_.size())) return;
+QString frmProdNew::Nac_Cell_Text(int row, int col) const {
+  if (row < 1 || row > static_cast<int>(nacLines_.size())) return QString();
   const Nac_Line& l = nacLines_[static_cast<std::size_t>(row - 1)];
   switch (col) {
-    case kPoint: sgrNac->SetCellText(row, col, l.name); break;
-    case kMarkup: sgrNac->SetCellText(row, col, money(l.Nac)); break;
+    case kPoint: return l.name;
+    case kMarkup: return money(l.Nac);
     case kSalePrice:
       // A line whose sale point was not chosen yet has no price.
-      sgrNac->SetCellText(row, col, l.ID_Real > 0 ? money(Variant(Nac_Sale_Price(nacBase_, l.Nac))) : QString());
-      break;
-    default: break;
+      return l.ID_Real > 0 ? money(Variant(Nac_Sale_Price(nacBase_, l.Nac))) : QString();
+    default: return QString();
   }
+}
+
+void frmProdNew::Show_Nac_Cell(int row, int col) {
+  if (row < 1 || row > static_cast<int>(nacLines_.size())) return;
+  sgrNac->SetCellText(row, col, Nac_Cell_Text(row, col));
 }
 
 void frmProdNew::Nac_Add() {
@@ -344,6 +360,7 @@ void frmProdNew::sgrNac_CommitEdit(Grid_Commit& c) {
     return;
   }
   if (c.col != kMarkup && c.col != kSalePrice) return;
+  if (untouched(*sgrNac, c, Nac_Cell_Text(c.row, c.col))) return;
   if (Nac_Save_Typed(code, line, c.value, c.col == kSalePrice, Base_Price()))
     Show_Nac(code);
   else
@@ -406,11 +423,17 @@ void frmProdNew::Show_Meh() {
   }
 }
 
+QString frmProdNew::Meh_Cell_Text(int row, int col) const {
+  if (row < 1 || row > static_cast<int>(meh_.rows.size())) return QString();
+  const Meh_Row& r = meh_.rows[static_cast<std::size_t>(row - 1)];
+  if (col == kMehName) return r.name;
+  if (col == kMehValue) return Meh_Display(r.value, mehRetention_);
+  return QString();
+}
+
 void frmProdNew::Show_Meh_Cell(int row, int col) {
   if (row < 1 || row > static_cast<int>(meh_.rows.size())) return;
-  const Meh_Row& r = meh_.rows[static_cast<std::size_t>(row - 1)];
-  if (col == kMehName) sgrMeh->SetCellText(row, col, r.name);
-  if (col == kMehValue) sgrMeh->SetCellText(row, col, Meh_Display(r.value, mehRetention_));
+  sgrMeh->SetCellText(row, col, Meh_Cell_Text(row, col));
 }
 
 void frmProdNew::sgrMeh_RequestEdit(Grid_Edit& e) {
@@ -432,6 +455,7 @@ void frmProdNew::sgrMeh_CommitEdit(Grid_Commit& c) {
     result = Meh_Save_Name(code, row.slot, c.value);
     if (result == Meh_Result::Done) row.name = c.value;
   } else if (c.col == kMehValue) {
+    if (untouched(*sgrMeh, c, Meh_Cell_Text(c.row, c.col))) return;
     result = Meh_Save_Value(code, row.slot, c.value, mehRetention_);
     if (result == Meh_Result::Done) row.value = Variant(*Meh_Typed(c.value, mehRetention_));
   }

@@ -673,4 +673,48 @@ TEST_F(ProdGridsWindow, GridWritesLandOnTheProductShownWhereverTheSharedCursorSt
   EXPECT_EQ(w.sgrMeh->SelectedCol(), 1);
 }
 
+
+// Opening an editor and pressing Enter on the text it shows writes nothing: that text is the
+// stored value rounded to "0.00", and writing it back would change every costing made after.
+TEST_F(ProdGridsWindow, AShownValueConfirmedUnchangedKeepsItsStoredDigits) {
+  frmProdNew& w = open(12, kCalc + QStringLiteral("UPDATE dt102 SET Nac = 12.3456 WHERE KodProd = 31 AND ID_Real = 1;"),
+                       QStringLiteral("UPDATE dt010 SET \"Список1\" = 'очистка', \"Потери1\" = 30 WHERE \"Код\" = 20;"));
+  struct Case {
+    const char* what;
+    int32_t code;
+    Grid* grid;
+    int row, col;
+    const char* shown;
+    QString query;
+    const char* stored;
+  };
+  const QString price = QStringLiteral("SELECT Price, Nac FROM dt102 WHERE KodProd = 12");
+  const QString rule = QStringLiteral("SELECT Nac, Date FROM dt102 WHERE KodProd = 31 AND ID_Real = 1");
+  const QString loss = QStringLiteral("SELECT \"Потери1\" FROM dt010 WHERE \"Код\" = 20");
+  const Case cases[] = {
+      {"supplier price", 12, w.sgrPrice, 1, 3, "12,35", price, "12.345|7.5"},
+      {"supplier markup", 12, w.sgrPrice, 1, 4, "7,50", price, "12.345|7.5"},
+      {"sale-point markup", 31, w.sgrNac, 1, 2, "12,35", rule, "12.3456|01.12.2026"},
+      {"sale price", 31, w.sgrNac, 1, 3, "101,11", rule, "12.3456|01.12.2026"},
+      {"loss value as output", 20, w.sgrMeh, 1, 2, "333,33", loss, "30.0"},
+  };
+  Reg_Save(15, QStringLiteral("boolProcUseInBase"), QStringLiteral("False"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.Show_Code(c.code);
+    ASSERT_EQ(c.grid->CellText(c.row, c.col).toStdString(), c.shown);
+    ASSERT_TRUE(startEdit(c.grid, c.row, c.col));
+    QTest::keyClick(c.grid->EditorWidget(), Qt::Key_Return);
+    EXPECT_FALSE(c.grid->Editing());
+    EXPECT_EQ(c.grid->CellText(c.row, c.col).toStdString(), c.shown);
+    const auto rows = c.grid == w.sgrMeh ? prodRows(c.query) : calcRows(c.query);
+    EXPECT_EQ(rows[0].join('|').toStdString(), c.stored);
+  }
+  // The same text typed is the user's own value: it is written.
+  w.Show_Code(12);
+  type(w.sgrPrice, 1, 3, QStringLiteral("12,35"));
+  EXPECT_EQ(calcRows(price)[0][0], "12.35");
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
 }  // namespace
