@@ -52,6 +52,7 @@ struct Cached_Query {
   QHash<QString, int> index;
   std::vector<std::string> shape;  // name, declared type and origin of each column, to notice a changed schema
   std::size_t lastCells = 0, lastText = 0;  // sizes of the last result, reserved for the next run
+  int reprepares = 0;                         // the engine's count when the columns were learnt
   Cached_Query() = default;
   Cached_Query(const Cached_Query&) = delete;
   Cached_Query& operator=(const Cached_Query&) = delete;
@@ -90,28 +91,7 @@ Connection_List_t Connection_List;
 
 // Open DB_Read_Scope objects; while there is one, each connection's reads share one transaction.
 int g_readScopes = 0;
-
-// Without a transaction every statement takes the file lock, checks for a hot journal and reads
-// the file's change counter, then lets go; a deferred BEGIN keeps the shared lock for the run.
-void beginRead(Slot& s) {
-  if (g_readScopes == 0 || s.readTxn || !s.db || !sqlite3_get_autocommit(s.db)) return;
-  if (sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) s.readTxn = true;
-}
-
-void endRead(Slot& s) {
-  if (!s.readTxn) return;
-  s.readTxn = false;
-  if (sqlite3_get_autocommit(s.db)) return;  // rolled back meanwhile
-  // Only reads ran in it (every write of the layer ends it first), so nothing can be lost here.
-  if (sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-    sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-// Before any write, and whenever the user is asked something: no shared lock is left held, so a
-// write of this process (on the file attached elsewhere) or of another copy never waits on it.
-void endAllReads() {
-  for (const auto& slot : Connection_List.slotList) endRead(*slot);
-}
+void beginRead(Slot& s);
 
 struct Stmt {
   sqlite3_stmt* st = nullptr;
@@ -224,6 +204,7 @@ std::string shapeOf(sqlite3_stmt* st, int i) {
 // Column names, types and the editable flag, read from the prepared statement.
 void learnColumns(Cached_Query& q) {
   sqlite3_stmt* st = q.st;
+  q.reprepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
   q.editable = q.withRowid && singleTableColumns(st, q.dbName, q.table);
   q.cols.clear();
   q.index.clear();
@@ -342,7 +323,10 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
 
     int rc = sqlite3_step(st);
     // The engine prepares a kept statement again after a change of the schema; learn it anew.
-    if (!sameShape(*q)) learnColumns(*q);
+    if (const int reprepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0); reprepares != q->reprepares) {
+      q->reprepares = reprepares;
+      if (!sameShape(*q)) learnColumns(*q);
+    }
     rs.cols = q->cols;
     rs.index = q->index;
     rs.editable = q->editable;
@@ -483,6 +467,32 @@ sqlite3_stmt* keptStatement(Slot& s, QHash<QString, sqlite3_stmt*>& list, const 
     }
   list.insert(sql, st);
   return st;
+}
+
+// Without a transaction every statement takes the file lock, checks for a hot journal and reads
+// the file's change counter, then lets go; a deferred BEGIN keeps the shared lock for the run.
+void beginRead(Slot& s) {
+  if (g_readScopes == 0 || s.readTxn || !s.db || !sqlite3_get_autocommit(s.db)) return;
+  sqlite3_stmt* begin = keptStatement(s, s.kept, QStringLiteral("BEGIN"));
+  if (begin && sqlite3_step(begin) == SQLITE_DONE) s.readTxn = true;
+  if (begin) sqlite3_reset(begin);
+}
+
+void endRead(Slot& s) {
+  if (!s.readTxn) return;
+  s.readTxn = false;
+  if (sqlite3_get_autocommit(s.db)) return;  // rolled back meanwhile
+  // Only reads ran in it (every write of the layer ends it first), so nothing can be lost here.
+  sqlite3_stmt* commit = keptStatement(s, s.kept, QStringLiteral("COMMIT"));
+  const bool done = commit && sqlite3_step(commit) == SQLITE_DONE;
+  if (commit) sqlite3_reset(commit);
+  if (!done) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Before any write, and whenever the user is asked something: no shared lock is left held, so a
+// write of this process (on the file attached elsewhere) or of another copy never waits on it.
+void endAllReads() {
+  for (const auto& slot : Connection_List.slotList) endRead(*slot);
 }
 
 bool tableExists(Slot& s, const QString& name) {
