@@ -93,6 +93,15 @@ Connection_List_t Connection_List;
 int g_readScopes = 0;
 void beginRead(Slot& s);
 
+// A kept statement made ready for its next run on every way out.
+struct Kept_Reset {
+  sqlite3_stmt* st;
+  ~Kept_Reset() {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+};
+
 struct Stmt {
   sqlite3_stmt* st = nullptr;
   Stmt() = default;
@@ -312,13 +321,7 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
       q = slot.queries.front().get();
     }
     sqlite3_stmt* st = q->st;
-    struct Reset {
-      sqlite3_stmt* st;
-      ~Reset() {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-      }
-    } reset{st};
+    const Kept_Reset reset{st};
     bindAll(st, {&params});
 
     int rc = sqlite3_step(st);
@@ -545,13 +548,7 @@ void execKept(Slot& s, const QString& sql, const std::vector<Variant>& params) {
     execOn(s.db, sql, params);
     return;
   }
-  struct Reset {
-    sqlite3_stmt* st;
-    ~Reset() {
-      sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
-    }
-  } reset{st};
+  const Kept_Reset reset{st};
   bindAll(st, {&params});
   stepDone(s.db, st);
 }
