@@ -2,7 +2,8 @@
 // bare Qt program that opens the same three files and shows a main window with a menu bar and a
 // status line, started in turn as new processes. Each run counts from just before the process is
 // started to its first idle moment, which the preloaded hook (helpers/) writes down before it
-// quits the program. The counters are the medians of the runs and their ratio.
+// quits the program. The counters are the medians of the runs and their ratio; the cpu ones are
+// each process's own CPU time, its shutdown included, less sensitive to a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -72,8 +74,11 @@ struct Setup {
     set("VELTARO_BENCH_IDLE_FILE", idleFile);
   }
 
-  // One run of a program to its first idle moment, in milliseconds; -1 when it failed.
-  double run(const std::vector<std::string>& args) const {
+  struct Run {
+    double ms = -1;   // to the first idle moment; -1 when it failed
+    double cpu = 0;   // CPU time of the whole process
+  };
+  Run run(const std::vector<std::string>& args) const {
     QFile::remove(idleFile);
     QFile::remove(runtime + QStringLiteral("/veltaro.lock"));
     std::vector<char*> argv, envp;
@@ -90,13 +95,14 @@ struct Setup {
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1;
+    if (spawned != 0) return {};
     int status = 0;
-    for (long long waited = 0; waitpid(pid, &status, WNOHANG) != pid; ++waited) {
+    rusage usage{};
+    for (long long waited = 0; wait4(pid, &status, WNOHANG, &usage) != pid; ++waited) {
       if (waited > 60000) {  // a minute: it is not going to get there
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        return -1;
+        return {};
       }
       usleep(1000);
     }
@@ -105,8 +111,9 @@ struct Setup {
       if (std::fscanf(f, "%lld", &idle) != 1) idle = 0;
       std::fclose(f);
     }
-    if (idle <= started || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(idle - started) / 1e6;
+    if (idle <= started || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return {static_cast<double>(idle - started) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)};
   }
 };
 
@@ -123,24 +130,30 @@ void BM_Start_Up(benchmark::State& state) {
   const std::vector<std::string> program{other && *other ? other : VELTARO_PROGRAM, "/DIR:" + s.data.toStdString()};
   const std::vector<std::string> bare{VELTARO_BARE_PROGRAM, s.data.toStdString()};
   // Once each before the timing: font caches, and what the program stores at its first start.
-  if (s.run(program) < 0 || s.run(bare) < 0) {
+  if (s.run(program).ms < 0 || s.run(bare).ms < 0) {
     state.SkipWithError("a program did not reach its event loop");
     return;
   }
-  std::vector<double> ms, floor;
+  std::vector<double> ms, floor, cpu, floorCpu;
   for (auto _ : state) {
-    ms.push_back(s.run(program));
-    floor.push_back(s.run(bare));
-    if (ms.back() < 0 || floor.back() < 0) {
+    const Setup::Run a = s.run(program), b = s.run(bare);
+    if (a.ms < 0 || b.ms < 0) {
       state.SkipWithError("a program did not reach its event loop");
       return;
     }
+    ms.push_back(a.ms);
+    floor.push_back(b.ms);
+    cpu.push_back(a.cpu);
+    floorCpu.push_back(b.cpu);
   }
   state.counters["ms"] = median(ms);
   state.counters["floor_ms"] = median(floor);
   state.counters["x_floor"] = median(ms) / median(floor);
+  state.counters["cpu_ms"] = median(cpu);
+  state.counters["floor_cpu_ms"] = median(floorCpu);
+  state.counters["x_floor_cpu"] = median(cpu) / median(floorCpu);
 }
-BENCHMARK(BM_Start_Up)->Iterations(25)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Start_Up)->Iterations(41)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
