@@ -7,6 +7,7 @@
 // - adding a whole base through the window; colBludo::Add.
 // Figures and floors alternate within each iteration, so a busy machine slows both alike; the
 // counters are the figures to read (wall time; "cpu" counters are the thread's CPU time).
+#include "bench/support/sqlite_cells.h"
 #include "core/config/config.h"
 #include "core/config/settings_store.h"
 #include "core/db/db.h"
@@ -186,18 +187,7 @@ void check(int rc, sqlite3* db) {
   }
 }
 
-double value(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(st, i);
-    case SQLITE_NULL:
-      return 0;
-    default:
-      return static_cast<double>(
-          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)).size());
-  }
-}
+constexpr auto value = bench::readCell<true>;
 
 struct Bare {
   sqlite3* db = nullptr;
