@@ -127,33 +127,29 @@ std::optional<QString> nutrientSummary(const QString& name, const QString& table
   return std::nullopt;
 }
 
-// The product table read by code on its own statement, so connection "2"'s record set (the
-// product window's current product) stays as it was.
+// The product table read by code on a statement of its own (kept by the layer), so connection
+// "2"'s record set (the product window's current product) stays as it was.
 class SeasonalLookup {
  public:
   SeasonalLookup() {
-    sqlite3* db = DB_Handle(Conn_Prod);
-    if (!db) {
+    if (!DB_Handle(Conn_Prod)) {
       error_ = QStringLiteral("нет подключения к базе продуктов");
       return;
     }
     const QString sql = "SELECT * FROM " + DB_Ident(Prod_Table) + " WHERE " + DB_Ident(QStringLiteral("Код")) +
                         " = ? ORDER BY rowid LIMIT 1";
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &stmt_, nullptr) != SQLITE_OK) {
-      error_ = QString::fromUtf8(sqlite3_errmsg(db));
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
-      return;
-    }
+    stmt_ = DB_Kept_Statement(Conn_Prod, sql, &error_);
+    if (!stmt_) return;
+    const QString losses = QStringLiteral("Потери");
     for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
       const QString column = QString::fromUtf8(sqlite3_column_name(stmt_, i));
       if (column == QLatin1String("l72")) seasonColumn_ = i;
-      for (int m = 1; m <= 12; ++m)
-        if (column == QStringLiteral("Потери") + QString::number(m)) monthColumn_[m] = i;
+      if (!column.startsWith(losses)) continue;
+      const QString month = column.mid(losses.size());
+      const int m = month.toInt();
+      if (m >= 1 && m <= 12 && month == QString::number(m)) monthColumn_[m] = i;
     }
   }
-  ~SeasonalLookup() { sqlite3_finalize(stmt_); }
   SeasonalLookup(const SeasonalLookup&) = delete;
   SeasonalLookup& operator=(const SeasonalLookup&) = delete;
 
@@ -166,11 +162,17 @@ class SeasonalLookup {
   };
 
   Result find(int32_t code, int month) {
-    Result result;
-    if (!stmt_) return result;
-    sqlite3_reset(stmt_);
+    if (!stmt_) return Result();
     sqlite3_bind_int(stmt_, 1, code);
-    if (sqlite3_step(stmt_) != SQLITE_ROW) return result;
+    const Result result = sqlite3_step(stmt_) == SQLITE_ROW ? read(month) : Result();
+    // A statement left stepped would hold the product base's lock.
+    sqlite3_reset(stmt_);
+    return result;
+  }
+
+ private:
+  Result read(int month) const {
+    Result result;
     result.kind = Kind::NotSeasonal;
     if (seasonColumn_ < 0) return result;
     const int type = sqlite3_column_type(stmt_, seasonColumn_);
@@ -200,7 +202,6 @@ class SeasonalLookup {
     return result;
   }
 
- private:
   sqlite3_stmt* stmt_ = nullptr;
   QString error_;
   int seasonColumn_ = -1;
@@ -292,6 +293,8 @@ void registerCosting(colBludo& lines, const QString& name) {
 
 bool addDish(Menu_Model& model, const QString& name, const QString& table, QString& output, int32_t variant,
              int32_t salePoint, bool registerIt) {
+  // Each connection's reads of this dish share one read transaction.
+  DB_Read_Scope reads;
   const bool nutrients = nutrientFlagOn();
 
   double K = 0;

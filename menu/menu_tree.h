@@ -8,6 +8,7 @@
 #include <vector>
 
 class Menu_Model;
+struct clsProds;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,6 +32,17 @@ class Menu_Tree_State {
   bool Menu_Tree_Building = false;
   // Key of the node of the dish added last, as the latest rebuild met it; empty when none.
   QString Newest_Dish_Key;
+
+  // The text and key of each product node of the latest rebuild, by dish instance and line. A
+  // rebuild after one dish is added makes them only for that dish's lines: the others are reused
+  // while the line, its name, cost and gross mass are what they were.
+  struct Product_Node_Texts {
+    const clsProds* line = nullptr;
+    QString name;
+    double cost = 0, gross = 0;
+    QString text, key;
+  };
+  std::vector<std::vector<Product_Node_Texts>> Product_Texts;
 
  private:
   std::vector<std::pair<QString, bool>> pairs_;

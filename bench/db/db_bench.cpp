@@ -6,6 +6,7 @@
 // BM_Ratio_*: all four alternating in each iteration; their counters are the figures to read.
 #include "core/config/config.h"
 #include "core/db/db.h"
+#include "bench/support/sqlite_cells.h"
 #include "core/util/dialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -107,26 +108,8 @@ void buildBase(const QString& path) {
   sqlite3_close(db);
 }
 
-// Reads every value: numbers as doubles, texts as QStrings the way a caller needs them
-// (Decode), or only as the engine's bytes (the floor under any decoding).
-template <bool Decode>
-inline double readCell(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(st, i);
-    case SQLITE_NULL:
-      return 0;
-    default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      const int n = sqlite3_column_bytes(st, i);
-      if constexpr (Decode) return static_cast<double>(QString::fromUtf8(p, n).size());
-      return static_cast<double>(n);
-    }
-  }
-}
-constexpr auto readValue = readCell<true>;
-constexpr auto readRaw = readCell<false>;
+constexpr auto readValue = bench::readCell<true>;
+constexpr auto readRaw = bench::readCell<false>;
 
 inline double layerValue(const Variant& v) {
   return v.isNumber() ? v.numberRef() : v.isText() ? static_cast<double>(v.textRef().size()) : 0;

@@ -3,6 +3,7 @@
 #include "core/util/error.h"
 #include "core/util/numtext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -54,6 +55,27 @@ QString& testFile() {
   return file;
 }
 
+std::unique_ptr<QSettings>& keptStore() {
+  static std::unique_ptr<QSettings> store;
+  return store;
+}
+
+void dropStore() { keptStore().reset(); }
+
+// The one object the three operations share. Building a QSettings looks at every file of the
+// store on disk; one kept object does that once. Other objects on the same file in this process
+// (settings::open) share its values, so a value written through either is seen by both at once.
+QSettings& store() {
+  auto& kept = keptStore();
+  if (!kept) {
+    kept = settings::open();
+    // Gone with the application, before Qt's own globals.
+    static const bool routine = (qAddPostRoutine(dropStore), true);
+    (void)routine;
+  }
+  return *kept;
+}
+
 // A number without an entry keeps the section of the previous call.
 void chooseSection(const std::map<int, QString>& table, int section) {
   const auto it = table.find(section);
@@ -67,8 +89,11 @@ QString keyPath(const QString& key) {
 
 void checkWritten(QSettings& s, const QString& what, const QString& key) {
   s.sync();
-  if (s.status() != QSettings::NoError)
+  if (s.status() != QSettings::NoError) {
+    // A change that could not be written must not be read back as if it had been.
+    dropStore();
     throw VtError(QStringLiteral("Не удалось %1 настройку \"%2\" в разделе \"%3\"").arg(what, key, Reg_Section()));
+  }
 }
 
 // A key or section name as an INI file holds it: "\\" for "/", %XX and %UXXXX escapes.
@@ -140,7 +165,7 @@ QString& Reg_Section() {
 QString Reg_Read(int section, const QString& key, const QString& defaultValue) {
   chooseSection(readSaveSections(), section);
   if (key.isEmpty()) return defaultValue;
-  auto s = settings::open();
+  QSettings* s = &store();
   const QVariant v = s->value(keyPath(key));
   if (!v.isValid()) return defaultValue;
   // An INI value written by hand with commas reads back as a list; keep it as the one text it was.
@@ -155,18 +180,18 @@ QString Reg_Read(int section, const QString& key, const QString& defaultValue) {
 void Reg_Save(int section, const QString& key, const QString& value) {
   chooseSection(readSaveSections(), section);
   if (key.isEmpty()) throw VtError(QStringLiteral("Не задано имя настройки"));
-  auto s = settings::open();
-  s->setValue(keyPath(key), value);
-  checkWritten(*s, QStringLiteral("сохранить"), key);
+  QSettings& s = store();
+  s.setValue(keyPath(key), value);
+  checkWritten(s, QStringLiteral("сохранить"), key);
 }
 
 void Reg_Delete(int section, const QString& key) {
   chooseSection(deleteSections(), section);
   // An empty key would name the whole section to QSettings; there is nothing to delete.
   if (key.isEmpty()) return;
-  auto s = settings::open();
-  s->remove(keyPath(key));
-  checkWritten(*s, QStringLiteral("удалить"), key);
+  QSettings& s = store();
+  s.remove(keyPath(key));
+  checkWritten(s, QStringLiteral("удалить"), key);
 }
 
 namespace settings {
@@ -183,6 +208,7 @@ QString groupOf(const QString& section) {
 }
 
 void useFolder(const QString& folder) {
+  dropStore();
   if (folder.isEmpty()) {
     testFile().clear();
   } else {

@@ -15,7 +15,9 @@ void Reg_Delete(int section, const QString& key);
 
 namespace settings {
 // The same store, for window placement and grid layouts that read and write it directly.
-// Sections nested with "\" ("Documents\TTK") are groups nested with "/".
+// Sections nested with "\" ("Documents\TTK") are groups nested with "/". Each call gives a
+// holder of its own (its own group), sharing the values with Reg_Read/Reg_Save's kept object:
+// what one writes, the other reads at once.
 std::unique_ptr<QSettings> open();
 // Turns a section name of the system ("Documents\TTK") into a QSettings group path.
 QString groupOf(const QString& section);

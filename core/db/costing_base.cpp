@@ -66,6 +66,24 @@ bool hasTable(sqlite3* db, const QString& table) {
                                        nullptr) == SQLITE_OK;
 }
 
+// The register's lookups when a costing is added: a card's costings by name in date order, and
+// the highest card number (integers sort before texts, so a max over whole numbers reads it too).
+const char* const kRegisterIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS main.\"Реестр_Калькуляций_Имя_Карты\" ON \"Реестр_Калькуляций\" "
+    "(\"Имя_Карты\", \"Дата\", \"Код\")",
+    "CREATE INDEX IF NOT EXISTS main.\"Реестр_Калькуляций_Код_Карты\" ON \"Реестр_Калькуляций\" (\"Код_Карты\")",
+};
+
+// An index already there is left as it is. A base that cannot take one (read-only, held by
+// another program, a register of another shape) works as before, only slower: nothing is said,
+// and the next one is not tried (a held base would only keep start-up waiting again).
+void addRegisterIndexes() {
+  try {
+    for (const char* sql : kRegisterIndexes) DB_Exec(QString::fromUtf8(sql));
+  } catch (const VtError&) {
+  }
+}
+
 }  // namespace
 
 void Check_Base_Struct() {
@@ -81,6 +99,7 @@ void Check_Base_Struct() {
       Create_New_Fields(QString::fromUtf8(kMenuColumns[i].name), Menu_Table, kMenuColumns[i].type,
                         kMenuColumns[i].allowZeroLength);
   if (!tbExist(QString::fromUtf8(Reestr_Table))) Create_Table_Reg();
+  addRegisterIndexes();
 }
 
 void Create_New_Fields(const QString& fieldName, const QString& tableName, Field_Type type, bool allowZeroLength) {

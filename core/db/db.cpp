@@ -15,6 +15,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <algorithm>
+#include <cctype>
 #include <unordered_set>
 
 QString Current_Base;
@@ -52,6 +53,7 @@ struct Cached_Query {
   QHash<QString, int> index;
   std::vector<std::string> shape;  // name, declared type and origin of each column, to notice a changed schema
   std::size_t lastCells = 0, lastText = 0;  // sizes of the last result, reserved for the next run
+  int reprepares = 0;                         // the engine's count when the columns were learnt
   Cached_Query() = default;
   Cached_Query(const Cached_Query&) = delete;
   Cached_Query& operator=(const Cached_Query&) = delete;
@@ -62,11 +64,17 @@ struct Slot {
   sqlite3* db = nullptr;
   Record_Set rs;
   std::vector<std::unique_ptr<Cached_Query>> queries;  // most recent first
+  QHash<QString, sqlite3_stmt*> kept;   // statements of fixed texts for readers, by text
+  QHash<QString, sqlite3_stmt*> execs;  // statements DB_Exec ran, by text (at most kKeptExecs)
+  bool readTxn = false;                 // a read transaction of DB_Read_Scope is open
   ~Slot() {
     queries.clear();  // statements first, then the handle
+    for (sqlite3_stmt* st : std::as_const(kept)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : std::as_const(execs)) sqlite3_finalize(st);
     if (db) sqlite3_close_v2(db);
   }
 };
+constexpr qsizetype kKeptExecs = 32;  // texts that change from call to call are not worth keeping
 constexpr std::size_t kCachedQueries = 16;
 
 struct Entry {
@@ -81,6 +89,19 @@ struct Connection_List_t {
   std::vector<std::unique_ptr<Slot>> slotList;
 };
 Connection_List_t Connection_List;
+
+// Open DB_Read_Scope objects; while there is one, each connection's reads share one transaction.
+int g_readScopes = 0;
+void beginRead(Slot& s);
+
+// A kept statement made ready for its next run on every way out.
+struct Kept_Reset {
+  sqlite3_stmt* st;
+  ~Kept_Reset() {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+};
 
 struct Stmt {
   sqlite3_stmt* st = nullptr;
@@ -193,6 +214,7 @@ std::string shapeOf(sqlite3_stmt* st, int i) {
 // Column names, types and the editable flag, read from the prepared statement.
 void learnColumns(Cached_Query& q) {
   sqlite3_stmt* st = q.st;
+  q.reprepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
   q.editable = q.withRowid && singleTableColumns(st, q.dbName, q.table);
   q.cols.clear();
   q.index.clear();
@@ -281,6 +303,7 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
 // Runs a query into a new record set; false with the engine's description on failure.
 // Prepared statements are kept per connection, so a text run again is not prepared again.
 bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params, Record_Set& rs, QString& error) {
+  beginRead(slot);
   try {
     Cached_Query* q = nullptr;
     for (std::size_t i = 0; i < slot.queries.size(); ++i) {
@@ -299,18 +322,15 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
       q = slot.queries.front().get();
     }
     sqlite3_stmt* st = q->st;
-    struct Reset {
-      sqlite3_stmt* st;
-      ~Reset() {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-      }
-    } reset{st};
+    const Kept_Reset reset{st};
     bindAll(st, {&params});
 
     int rc = sqlite3_step(st);
     // The engine prepares a kept statement again after a change of the schema; learn it anew.
-    if (!sameShape(*q)) learnColumns(*q);
+    if (const int reprepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0); reprepares != q->reprepares) {
+      q->reprepares = reprepares;
+      if (!sameShape(*q)) learnColumns(*q);
+    }
     rs.cols = q->cols;
     rs.index = q->index;
     rs.editable = q->editable;
@@ -423,20 +443,79 @@ Variant convertForColumn(const dbimpl::Column& c, const Variant& v) {
   return v;
 }
 
-bool tableExists(sqlite3* db, const QString& name) {
-  Stmt st;
-  // "=" on the schema's names compares bytes: the exact name, case included.
-  if (prepare(db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?"), st) != SQLITE_OK)
-    return false;
-  const QByteArray want = name.toUtf8();
-  sqlite3_bind_text(st.st, 1, want.constData(), static_cast<int>(want.size()), SQLITE_TRANSIENT);
-  return sqlite3_step(st.st) == SQLITE_ROW;
+// A statement of a fixed text, prepared the first time and kept in one of the connection's
+// lists; returned reset and without bindings. Null, with why in error, when it is not one statement.
+sqlite3_stmt* keptStatement(Slot& s, QHash<QString, sqlite3_stmt*>& list, const QString& sql,
+                            QString* error = nullptr) {
+  if (sqlite3_stmt* st = list.value(sql, nullptr)) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return st;
+  }
+  sqlite3_stmt* st = nullptr;
+  const QByteArray utf8 = sql.toUtf8();
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(s.db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &st, &tail);
+  if (rc != SQLITE_OK || !st) {
+    if (error) *error = rc != SQLITE_OK ? engineError(s.db) : QStringLiteral("Пустая инструкция SQL.");
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  // One statement only: a text with more (or anything after a NUL) is not kept.
+  for (const char* end = utf8.constData() + utf8.size(); tail && tail < end; ++tail)
+    if (!std::isspace(static_cast<unsigned char>(*tail))) {
+      if (error) *error = QStringLiteral("Обнаружены символы после окончания инструкции SQL.");
+      sqlite3_finalize(st);
+      return nullptr;
+    }
+  list.insert(sql, st);
+  return st;
 }
 
-sqlite3* currentHandleOrThrow() {
+// Without a transaction every statement takes the file lock, checks for a hot journal and reads
+// the file's change counter, then lets go; a deferred BEGIN keeps the shared lock for the run.
+void beginRead(Slot& s) {
+  if (g_readScopes == 0 || s.readTxn || !s.db || !sqlite3_get_autocommit(s.db)) return;
+  sqlite3_stmt* begin = keptStatement(s, s.kept, QStringLiteral("BEGIN"));
+  if (begin && sqlite3_step(begin) == SQLITE_DONE) s.readTxn = true;
+  if (begin) sqlite3_reset(begin);
+}
+
+void endRead(Slot& s) {
+  if (!s.readTxn) return;
+  s.readTxn = false;
+  if (sqlite3_get_autocommit(s.db)) return;  // rolled back meanwhile
+  // Only reads ran in it (every write of the layer ends it first), so nothing can be lost here.
+  sqlite3_stmt* commit = keptStatement(s, s.kept, QStringLiteral("COMMIT"));
+  const bool done = commit && sqlite3_step(commit) == SQLITE_DONE;
+  if (commit) sqlite3_reset(commit);
+  if (!done) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Before any write, and whenever the user is asked something: no shared lock is left held, so a
+// write of this process (on the file attached elsewhere) or of another copy never waits on it.
+void endAllReads() {
+  for (const auto& slot : Connection_List.slotList) endRead(*slot);
+}
+
+bool tableExists(Slot& s, const QString& name) {
+  beginRead(s);
+  // "=" on the schema's names compares bytes: the exact name, case included.
+  sqlite3_stmt* st =
+      keptStatement(s, s.kept, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?"));
+  if (!st) return false;
+  const QByteArray want = name.toUtf8();
+  sqlite3_bind_text(st, 1, want.constData(), static_cast<int>(want.size()), SQLITE_TRANSIENT);
+  const bool found = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_reset(st);
+  return found;
+}
+
+Slot& currentSlotOrThrow() {
   Slot* s = findSlot(Current_Base);
   if (!s) throw VtError(kNoConnection);
-  return s->db;
+  return *s;
 }
 
 void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params) {
@@ -463,6 +542,26 @@ void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params)
   }
   if (first && !params.empty())
     throw VtError(QStringLiteral("Число значений (%1) не совпадает с числом параметров запроса (0)").arg(params.size()));
+}
+
+// A write: every read transaction ends first, then the statement runs kept when it is a single
+// one (a transaction's BEGIN and COMMIT, the same INSERT for every dish), else as execOn runs it.
+void execKept(Slot& s, const QString& sql, const std::vector<Variant>& params) {
+  endAllReads();
+  sqlite3_stmt* st = (s.execs.size() < kKeptExecs || s.execs.contains(sql)) ? keptStatement(s, s.execs, sql) : nullptr;
+  if (!st) {
+    execOn(s.db, sql, params);
+    return;
+  }
+  const Kept_Reset reset{st};
+  bindAll(st, {&params});
+  stepDone(s.db, st);
+}
+
+Slot* slotOfHandle(sqlite3* db) {
+  for (const auto& slot : Connection_List.slotList)
+    if (slot->db == db) return slot.get();
+  return nullptr;
 }
 
 void closeAll() {
@@ -718,6 +817,7 @@ void DB_Update() {
   Record_Set& rs = s->rs;
   if (rs.mode == Record_Set::Mode::None)
     throw VtError(QStringLiteral("Операция Update без AddNew или Edit."), kErrNoEdit);
+  endAllReads();
   std::vector<std::size_t> changed;
   for (std::size_t i = 0; i < rs.cols.size(); ++i)
     if (rs.dirty[i]) {
@@ -792,6 +892,7 @@ void DB_Delete() {
   if (rs->deleted) throw deletedRecord();
   if (!rs->hasCurrent()) throw noCurrent();
   Slot* s = findSlot(Current_Base);
+  endAllReads();
   Stmt st;
   if (prepare(s->db, QStringLiteral("DELETE FROM ") + qualifiedTable(*rs) + QStringLiteral(" WHERE rowid=?"), st) != SQLITE_OK)
     throwEngine(s->db);
@@ -893,6 +994,7 @@ bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params) {
   if (criteria.trimmed().isEmpty()) throw VtError(QStringLiteral("Пустое условие поиска."), kErrBadArgument);
   const QString crit = sqltext::translateLike(criteria);
   if (rs.rows == 0) return false;
+  beginRead(*s);
 
   // The condition is evaluated by the engine, so it means exactly what it would mean in a WHERE
   // clause on the record set's fields. An editable record set is searched among its own rows by
@@ -953,18 +1055,19 @@ bool flExist(const QString& name) {
 bool tbExist(const QString& name) {
   Slot* s = currentSlot();
   if (!s) return false;
-  return tableExists(s->db, name);
+  return tableExists(*s, name);
 }
 
 bool tbExistIn(const QString& connection, const QString& name) {
-  sqlite3* db = DB_Handle(connection);
-  return db && tableExists(db, name);
+  Slot* s = slotOfHandle(DB_Handle(connection));
+  return s && tableExists(*s, name);
 }
 
 QString DB_Table_Name(const QString& connection, const QString& name) {
-  sqlite3* db = DB_Handle(connection);
-  if (!db || name.isEmpty()) return QString();
-  if (tableExists(db, name)) return name;
+  Slot* slot = slotOfHandle(DB_Handle(connection));
+  if (!slot || name.isEmpty()) return QString();
+  if (tableExists(*slot, name)) return name;
+  sqlite3* db = slot->db;
   // The engine folds only Latin letters; the catalogue may spell a Cyrillic name otherwise.
   Stmt st;
   if (prepare(db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' ORDER BY rowid"), st) !=
@@ -1001,9 +1104,9 @@ QStringList DB_Field_Names() {
   return names;
 }
 
-void DB_Exec(const QString& sql, const std::vector<Variant>& params) { execOn(currentHandleOrThrow(), sql, params); }
+void DB_Exec(const QString& sql, const std::vector<Variant>& params) { execKept(currentSlotOrThrow(), sql, params); }
 
-DB_Statement::DB_Statement(const QString& sql) : db_(currentHandleOrThrow()) {
+DB_Statement::DB_Statement(const QString& sql) : db_(currentSlotOrThrow().db) {
   const QByteArray utf8 = sql.toUtf8();
   if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &st_, nullptr) != SQLITE_OK)
     throwEngine(db_);
@@ -1013,30 +1116,31 @@ DB_Statement::DB_Statement(const QString& sql) : db_(currentHandleOrThrow()) {
 DB_Statement::~DB_Statement() { sqlite3_finalize(st_); }
 
 void DB_Statement::run(const std::vector<Variant>& params) {
+  endAllReads();  // a write: no read transaction of this process may hold its lock
   sqlite3_reset(st_);
   sqlite3_clear_bindings(st_);
   bindAll(st_, {&params});
   stepDone(db_, st_);
 }
 
-void DB_Begin() { execOn(currentHandleOrThrow(), QStringLiteral("BEGIN IMMEDIATE"), {}); }
+void DB_Begin() { execKept(currentSlotOrThrow(), QStringLiteral("BEGIN IMMEDIATE"), {}); }
 
-void DB_Commit() { execOn(currentHandleOrThrow(), QStringLiteral("COMMIT"), {}); }
+void DB_Commit() { execKept(currentSlotOrThrow(), QStringLiteral("COMMIT"), {}); }
 
 void DB_Rollback() {
   Slot* s = findSlot(Current_Base);
   if (s && !sqlite3_get_autocommit(s->db)) sqlite3_exec(s->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-DB_Transaction::DB_Transaction() : db_(currentHandleOrThrow()) { execOn(db_, QStringLiteral("BEGIN IMMEDIATE"), {}); }
+DB_Transaction::DB_Transaction() {
+  Slot& s = currentSlotOrThrow();
+  db_ = s.db;
+  execKept(s, QStringLiteral("BEGIN IMMEDIATE"), {});
+}
 
 namespace {
 // A DB_Init or DB_Reset inside the scope has closed the handle: it must not be touched then.
-bool stillOpen(sqlite3* db) {
-  for (const auto& slot : Connection_List.slotList)
-    if (slot->db == db) return true;
-  return false;
-}
+bool stillOpen(sqlite3* db) { return slotOfHandle(db) != nullptr; }
 }  // namespace
 
 DB_Transaction::~DB_Transaction() {
@@ -1045,8 +1149,9 @@ DB_Transaction::~DB_Transaction() {
 }
 
 void DB_Transaction::commit() {
-  if (!stillOpen(db_)) throw VtError(kNoConnection);
-  execOn(db_, QStringLiteral("COMMIT"), {});
+  Slot* s = slotOfHandle(db_);
+  if (!s) throw VtError(kNoConnection);
+  execKept(*s, QStringLiteral("COMMIT"), {});
   done_ = true;
 }
 
@@ -1054,6 +1159,27 @@ QString DB_Ident(const QString& name) {
   QString q = name;
   q.replace(u'"', QLatin1String("\"\""));
   return u'"' + q + u'"';
+}
+
+sqlite3_stmt* DB_Kept_Statement(const QString& connection, const QString& sql, QString* error) {
+  Slot* s = slotOfHandle(DB_Handle(connection));
+  if (!s) {
+    if (error) *error = kNoConnection;
+    return nullptr;
+  }
+  beginRead(*s);
+  return keptStatement(*s, s->kept, sql, error);
+}
+
+DB_Read_Scope::DB_Read_Scope() {
+  // A box may wait for the user as long as he likes: no lock is held meanwhile.
+  static const bool hooked = (dlg::setBeforeShow(endAllReads), true);
+  (void)hooked;
+  ++g_readScopes;
+}
+
+DB_Read_Scope::~DB_Read_Scope() {
+  if (--g_readScopes == 0) endAllReads();
 }
 
 sqlite3* DB_Handle(const QString& connection) {

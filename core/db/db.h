@@ -126,9 +126,28 @@ class DB_Transaction {
   DB_Transaction& operator=(const DB_Transaction&) = delete;
 
  private:
-  sqlite3* db_;
+  sqlite3* db_ = nullptr;
   bool done_ = false;
 };
+// While one is alive, the reads of each connection share one read transaction, begun at the
+// first read and ended with the last scope: the file lock is taken once for a run of queries
+// instead of once per statement. Every write of the layer (DB_Exec, DB_Transaction, DB_Update,
+// ...) and every box of the dialog module ends the read transactions first; reads begin a new
+// one. Scopes nest.
+class DB_Read_Scope {
+ public:
+  DB_Read_Scope();
+  ~DB_Read_Scope();
+  DB_Read_Scope(const DB_Read_Scope&) = delete;
+  DB_Read_Scope& operator=(const DB_Read_Scope&) = delete;
+};
+// A statement of a fixed text on a connection, prepared the first time and kept until the
+// connection closes, for a reader that must leave the connection's record set alone. It comes
+// reset, without bindings, inside the read transaction of an open DB_Read_Scope. The caller
+// resets it once it has read what it needs (a stepped statement holds the file's lock), and
+// neither finalizes nor keeps it past the connection. Null, with why in error, when the
+// connection is missing or the text cannot be prepared as one statement.
+sqlite3_stmt* DB_Kept_Statement(const QString& connection, const QString& sql, QString* error = nullptr);
 // Quotes a table or column name from the settings as an SQL identifier ("dt010", "Реестр").
 QString DB_Ident(const QString& name);
 // The raw handle of a connection ("1", "2", "3" or a full path); null when none.

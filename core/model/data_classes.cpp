@@ -36,9 +36,13 @@ std::shared_ptr<clsBludo> colBludo::Add(const QString& sKey) {
   if (!sKey.isEmpty() && std::find(keys_.begin(), keys_.end(), sKey) != keys_.end())
     throw VtError(QStringLiteral("Этот ключ уже связан с элементом семейства: %1").arg(sKey), 457);
   auto element = std::make_shared<clsBludo>();
-  // Reserve both first so that a failed allocation leaves the two lists in step.
-  items_.reserve(items_.size() + 1);
-  keys_.reserve(keys_.size() + 1);
+  // Reserve both first so that a failed allocation leaves the two lists in step; room grows by
+  // doubling, so adding n elements moves them O(n) times in all.
+  if (items_.size() == items_.capacity() || keys_.size() == keys_.capacity()) {
+    const size_t room = std::max<size_t>(8, 2 * items_.size());
+    items_.reserve(room);
+    keys_.reserve(room);
+  }
   items_.push_back(element);
   keys_.push_back(sKey);
   return element;

@@ -72,6 +72,13 @@ bool vatOn() {
 
 double vatPercent() { return numberSetting(QStringLiteral("dNDS"), QStringLiteral("18")); }
 
+Vat readVat() {
+  Vat vat;
+  vat.on = vatOn();
+  if (vat.on) vat.percent = vatPercent();
+  return vat;
+}
+
 }  // namespace pricing
 
 double Get_Global_Nac() { return numberSetting(QStringLiteral("GlobalNac"), QStringLiteral("0")); }
@@ -157,20 +164,39 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID
   return finiteOr(result, 0);
 }
 
-double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m) {
+namespace {
+
+// The sum of the dish's line costs with its extra markup; nullopt when it has no lines or the
+// sum is not finite (the price is then 0, and no setting is read).
+std::optional<double> dishSum(const Menu_Model& menu, int32_t k, double m) {
   auto lines = menu.Find_Instance(k);
-  if (!lines || lines->Count() == 0) return 0;
+  if (!lines || lines->Count() == 0) return std::nullopt;
 
   double S = 0;
-  for (int32_t pos = 1; pos <= lines->Count(); ++pos) S = lines->Item(pos)->clsProds()->En + S;
+  for (const auto& line : *lines) S = line->clsProds()->En + S;
 
   if (m != 0) S = (m + 100) * S / 100;
-  if (!std::isfinite(S)) return 0;
+  if (!std::isfinite(S)) return std::nullopt;
+  return S;
+}
 
-  if (!pricing::vatOn()) return S;
-  const double d = pricing::vatPercent();
+double withVat(double S, const pricing::Vat& vat) {
+  if (!vat.on) return S;
+  const double d = vat.percent;
   if (d == 0) return S;
   return finiteOr((d + 100) * S / 100, 0);
+}
+
+}  // namespace
+
+double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m) {
+  const auto S = dishSum(menu, k, m);
+  return S ? withVat(*S, pricing::readVat()) : 0;
+}
+
+double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m, const pricing::Vat& vat) {
+  const auto S = dishSum(menu, k, m);
+  return S ? withVat(*S, vat) : 0;
 }
 
 std::vector<Unit_Row> Load_Units() {

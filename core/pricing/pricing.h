@@ -33,6 +33,11 @@ double Get_Global_Nac();
 // Sale price of dish instance k of the menu: the sum of its lines' En, the extra markup m and,
 // when Calc\bNDS is 1, the VAT of Calc\dNDS. 0 for an instance outside 1..K or without lines.
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m);
+namespace pricing {
+struct Vat;
+}
+// The same with the VAT settings read beforehand, for pricing every dish of a menu at once.
+double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m, const pricing::Vat& vat);
 
 // The units of measure (EDI_Table on connection "1"): read-only for the whole system.
 struct Unit_Row {
@@ -49,4 +54,9 @@ namespace pricing {
 // The settings readers shared with the dish pricing of other windows.
 bool vatOn();         // Calc\bNDS read as a whole number is 1
 double vatPercent();  // Calc\dNDS; 0 when not a number
+struct Vat {
+  bool on = false;
+  double percent = 0;
+};
+Vat readVat();  // both, read now
 }  // namespace pricing

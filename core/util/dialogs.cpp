@@ -24,6 +24,15 @@ TestState& ts() {
   return s;
 }
 
+std::function<void()>& beforeShow() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void runBeforeShow() {
+  if (beforeShow()) beforeShow()();
+}
+
 QString titleOr(const QString& title) { return title.isEmpty() ? QString::fromUtf8(kAppTitle) : title; }
 
 Answer firstButton(Buttons b) {
@@ -136,7 +145,10 @@ std::optional<QString> showInput(const QString& prompt, const QString& title, co
 
 }  // namespace
 
+void setBeforeShow(std::function<void()> hook) { beforeShow() = std::move(hook); }
+
 Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+  runBeforeShow();
   Shown s;
   s.kind = Shown::Kind::Message;
   s.text = text;
@@ -158,6 +170,7 @@ Answer message(const QString& text, Buttons buttons, Icon icon, const QString& t
 }
 
 std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) {
+  runBeforeShow();
   Shown s;
   s.kind = Shown::Kind::Input;
   s.text = prompt;

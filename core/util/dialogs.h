@@ -22,6 +22,11 @@ Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = I
 std::optional<QString> input(const QString& prompt, const QString& title = QString(),
                              const QString& defaultText = QString());
 
+// Runs before every box, on screen or answered by a test: while the user reads it, nothing the
+// program holds (the database layer's read locks) should keep another copy waiting. One hook;
+// an empty function removes it.
+void setBeforeShow(std::function<void()> hook);
+
 // What was shown, as tests read it back.
 struct Shown {
   enum class Kind { Message, Input } kind = Kind::Message;

@@ -3,9 +3,13 @@
 #include "core/util/error.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -95,8 +99,10 @@ QString fromDouble(double value) {
   return out;
 }
 
-QString format(double value, const QString& pattern) {
-  if (!std::isfinite(value)) return QString();
+namespace {
+
+// The decimals a display pattern asks for; throws VtError for a pattern that is not one.
+int patternDecimals(const QString& pattern) {
   int decimals = 0;
   bool afterSep = false;
   for (QChar c : pattern) {
@@ -109,65 +115,183 @@ QString format(double value, const QString& pattern) {
       throw VtError(QStringLiteral("Неверный формат числа: ") + pattern);
     }
   }
-  // Take the value to 15 significant digits first, as the display always did, so that
-  // 2.675 (stored as 2.67499999...) shows as 2,68; then round the decimal text half away from zero.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
-  std::string sci(buf, res.ptr);  // d.dddddddddddddde±XX
-  // Next to the largest double those 15 digits round past it, to a text no double can read:
-  // the value's own digits are shown instead.
-  double rounded = 0;
-  if (std::from_chars(sci.data(), sci.data() + sci.size(), rounded).ec != std::errc()) {
-    char exact[400];
-    auto whole = std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, decimals);
-    QString out = QString::fromLatin1(exact, static_cast<qsizetype>(whole.ptr - exact));
-    out.replace(u'.', u',');
-    return out;
+  return decimals;
+}
+
+}  // namespace
+
+namespace {
+
+// Room the text of any finite double needs: up to 310 whole digits (after a carry), decimals,
+// and three ahead of them for the sign, a "0" and the comma as the digits move down.
+constexpr int roomFor(int decimals) { return 313 + decimals; }
+
+// The 15 significant digits of a in [0.001, 1e15) and the power of ten of the first, rounded
+// half to even from the exact binary value (the digits to_chars gives, at a fraction of its
+// cost); false outside that range. a = m / 2^s exactly, so a * 10^k is worked in integers.
+bool significantDigits(double a, char digits[15], int& exp10) {
+  if (!(a >= 1e-3 && a < 1e15)) return false;
+  static constexpr uint64_t kPow10[] = {1ull,
+                                        10ull,
+                                        100ull,
+                                        1000ull,
+                                        10000ull,
+                                        100000ull,
+                                        1000000ull,
+                                        10000000ull,
+                                        100000000ull,
+                                        1000000000ull,
+                                        10000000000ull,
+                                        100000000000ull,
+                                        1000000000000ull,
+                                        10000000000000ull,
+                                        100000000000000ull,
+                                        1000000000000000ull,
+                                        10000000000000000ull,
+                                        100000000000000000ull};
+  // A normal double in this range: a = m / 2^s with the hidden bit put back into m.
+  const uint64_t bits = std::bit_cast<uint64_t>(a);
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int biased = static_cast<int>(bits >> 52);
+  const int binaryExp = biased - 1022;  // a = (m / 2^53) * 2^binaryExp
+  const int s = 1075 - biased;          // from 3 to 63 in this range
+  using U128 = unsigned __int128;
+  const U128 low = kPow10[14], high = kPow10[15];
+  int e = ((binaryExp - 1) * 78913) >> 18;  // floor(log10 a), or one less
+  for (int tries = 0; tries < 4; ++tries) {
+    const int k = 14 - e;
+    if (k < 0 || k > 17) return false;
+    const U128 n = static_cast<U128>(m) * kPow10[k];
+    U128 q = n >> s;
+    if (q >= high) {
+      ++e;
+      continue;
+    }
+    if (q < low) {
+      --e;
+      continue;
+    }
+    const U128 rest = n & ((static_cast<U128>(1) << s) - 1), half = static_cast<U128>(1) << (s - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    if (q == high) {
+      q = low;
+      ++e;
+    }
+    uint64_t v = static_cast<uint64_t>(q);
+    for (int i = 14; i >= 0; --i, v /= 10) digits[i] = static_cast<char>('0' + v % 10);
+    exp10 = e;
+    return true;
   }
-  const auto epos = sci.find('e');
-  const int exp10 = std::stoi(sci.substr(epos + 1));
-  std::string digits;
-  for (size_t k = 0; k < epos; ++k)
-    if (sci[k] != '.') digits.push_back(sci[k]);
+  return false;
+}
+
+// The text of a finite value with that many decimals, into out (at least roomFor(decimals)
+// characters); returns its length.
+int writeFixed(char* out, double value, int decimals) {
+  // Take the value to 15 significant digits first, as the display always did, so that
+  // 2.675 (stored as 2.67499999...) shows as 2,68; then round the decimal digits half away
+  // from zero. Worked in buffers on the stack: tree texts are made by the thousand.
+  char digits[15];
+  int nd = 15;
+  int exp10 = 0;
+  const double magnitude = std::fabs(value);
+  if (magnitude == 0) {
+    std::memset(digits, '0', sizeof digits);
+  } else if (!significantDigits(magnitude, digits, exp10)) {
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 14);
+    // Next to the largest double those 15 digits round past it, to a text no double can read:
+    // the value's own digits are shown instead.
+    double rounded = 0;
+    if (std::from_chars(sci, res.ptr, rounded).ec != std::errc()) {
+      const auto whole = std::to_chars(out, out + roomFor(decimals), value, std::chars_format::fixed, decimals);
+      std::replace(out, whole.ptr, '.', ',');
+      return static_cast<int>(whole.ptr - out);
+    }
+    const char* e = std::find(sci, res.ptr, 'e');
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, exp10);
+    nd = 0;
+    for (const char* p = sci; p < e && nd < 15; ++p)
+      if (*p != '.') digits[nd++] = *p;
+  }
+
   // value = 0.digits * 10^(exp10 + 1); pointPos = number of digits before the decimal point.
   int pointPos = exp10 + 1;
+  int lead = 0;  // zeros before the first digit when the value is below 0.1
   if (pointPos < 0) {
-    digits.insert(0, static_cast<size_t>(-pointPos), '0');
+    lead = -pointPos;
     pointPos = 0;
   }
-  while (static_cast<int>(digits.size()) < pointPos + decimals + 1) digits.push_back('0');
-  std::string kept = digits.substr(0, static_cast<size_t>(pointPos + decimals));
-  const bool roundUp = digits[static_cast<size_t>(pointPos + decimals)] >= '5';
-  if (kept.empty()) {  // a value below 1 shown without decimals: nothing kept yet
-    kept = "0";
+  int keptLen = pointPos + decimals;
+  const auto digitAt = [&](int i) { return i >= lead && i - lead < nd ? digits[i - lead] : '0'; };
+  const bool roundUp = digitAt(keptLen) >= '5';
+
+  // The kept digits go to out + 3: whatever is written ahead of a digit never overtakes it.
+  char* first = out + 3;
+  for (int i = 0; i < keptLen; ++i) first[i] = digitAt(i);
+  if (keptLen == 0) {  // a value below 1 shown without decimals: nothing kept yet
+    first[0] = '0';
+    keptLen = 1;
     pointPos = 1;
   }
   if (roundUp) {
-    int k = static_cast<int>(kept.size()) - 1;
-    while (k >= 0) {
-      if (kept[static_cast<size_t>(k)] == '9') {
-        kept[static_cast<size_t>(k)] = '0';
-        --k;
-      } else {
-        ++kept[static_cast<size_t>(k)];
-        break;
-      }
-    }
-    if (k < 0) {
-      kept.insert(0, 1, '1');
+    int k = keptLen - 1;
+    for (; k >= 0 && first[k] == '9'; --k) first[k] = '0';
+    if (k >= 0) {
+      ++first[k];
+    } else {
+      *--first = '1';
+      ++keptLen;
       ++pointPos;
     }
   }
-  std::string intPart = kept.substr(0, static_cast<size_t>(pointPos));
-  std::string fracPart = kept.substr(static_cast<size_t>(pointPos));
-  while (intPart.size() > 1 && intPart[0] == '0') intPart.erase(0, 1);
-  if (intPart.empty()) intPart = "0";
+  int intStart = 0;
+  while (intStart < pointPos - 1 && first[intStart] == '0') ++intStart;
   bool allZero = true;
-  for (char c : intPart + fracPart)
-    if (c != '0') allZero = false;
-  std::string out = (value < 0 && !allZero ? "-" : "") + intPart;
-  if (decimals > 0) out += "," + fracPart;
-  return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+  for (int i = intStart; i < keptLen && allZero; ++i) allZero = first[i] == '0';
+
+  // Moved down into place: sign, whole part (at least "0"), comma, decimals.
+  char* p = out;
+  if (value < 0 && !allZero) *p++ = '-';
+  if (pointPos > intStart) {
+    std::memmove(p, first + intStart, static_cast<std::size_t>(pointPos - intStart));
+    p += pointPos - intStart;
+  } else {
+    *p++ = '0';
+  }
+  if (decimals > 0) {
+    *p++ = ',';
+    std::memmove(p, first + pointPos, static_cast<std::size_t>(keptLen - pointPos));
+    p += keptLen - pointPos;
+  }
+  return static_cast<int>(p - out);
+}
+
+}  // namespace
+
+int fixedChars(char* out, int size, double value, int decimals) {
+  if (!std::isfinite(value) || decimals < 0 || size < roomFor(decimals)) return 0;
+  return writeFixed(out, value, decimals);
+}
+
+void appendFixed(QString& out, double value, int decimals) {
+  if (!std::isfinite(value)) return;
+  if (decimals < 0) decimals = 0;
+  char stackBuf[kFixedChars];
+  std::unique_ptr<char[]> heapBuf;
+  char* buf = roomFor(decimals) <= kFixedChars ? stackBuf : (heapBuf = std::make_unique<char[]>(roomFor(decimals))).get();
+  out += QLatin1StringView(buf, writeFixed(buf, value, decimals));
+}
+
+QString fixed(double value, int decimals) {
+  QString out;
+  appendFixed(out, value, decimals);
+  return out;
+}
+
+QString format(double value, const QString& pattern) {
+  if (!std::isfinite(value)) return QString();
+  return fixed(value, patternDecimals(pattern));
 }
 
 int32_t toInt32(double value) {

@@ -20,6 +20,15 @@ QString fromDouble(double value);
 // A display pattern such as "0", "0.0", "0.00", "0.000": that many decimals, rounded half away
 // from zero, decimal comma. Non-finite values give the empty text.
 QString format(double value, const QString& pattern);
+// The same as a pattern of that many decimals ("0.000" is 3), without reading a pattern; the
+// append form adds to a text being built (node texts). Non-finite values give nothing.
+QString fixed(double value, int decimals);
+void appendFixed(QString& out, double value, int decimals);
+// The same as bytes into a buffer of `size` characters (no terminating zero), for texts made by
+// the thousand; returns how many were written. A buffer of kFixedChars holds any value with up
+// to 16 decimals; nothing is written (0) for a smaller one, or for a value that is not finite.
+inline constexpr int kFixedChars = 330;
+int fixedChars(char* out, int size, double value, int decimals);
 
 // A "whole number" conversion: half to even (std::nearbyint). Throws VtError when out of range
 // or not finite.

@@ -88,3 +88,6 @@ CREATE TABLE "Реестр_Калькуляций" (
   "Имя_Карты" TEXT,
   "Код_Калькуляции" INTEGER
 );
+-- A costing's lookups: the card's earlier costings by name in date order, the highest card number.
+CREATE INDEX "Реестр_Калькуляций_Имя_Карты" ON "Реестр_Калькуляций" ("Имя_Карты", "Дата", "Код");
+CREATE INDEX "Реестр_Калькуляций_Код_Карты" ON "Реестр_Калькуляций" ("Код_Карты");

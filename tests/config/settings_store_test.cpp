@@ -167,6 +167,28 @@ TEST(SettingsStore, EveryReadGoesToTheStore) {
   EXPECT_EQ(Reg_Read(9, "Name_Org", ""), "ООО Столовая");
 }
 
+TEST(SettingsStore, HoldersKeepTheirOwnGroupAndShareTheValues) {
+  Reg_Save(15, "GlobalNac", "5");
+  auto window = settings::open();
+  window->beginGroup("Меню");
+  window->setValue("Height", "4755");
+  auto grid = settings::open();  // a second holder while the first is inside its group
+  grid->beginGroup("frmMenu");
+  grid->setValue("Width", "100");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
+  EXPECT_EQ(Reg_Read(15, "Height", "none"), "none");
+  Reg_Save(15, "dNDS", "18");
+  EXPECT_EQ(window->value("Height").toString(), "4755");
+  EXPECT_FALSE(window->value("Width").isValid());
+  window->endGroup();
+  EXPECT_EQ(window->value("Calc/dNDS").toString(), "18");
+  EXPECT_EQ(grid->value("Width").toString(), "100");
+  grid.reset();
+  window.reset();
+  EXPECT_EQ(stored("Меню", "Height").toString(), "4755");
+  EXPECT_EQ(stored("frmMenu", "Width").toString(), "100");
+}
+
 TEST(SettingsStore, RedirectForgetsTheSection) {
   Reg_Read(16, "КолонкаИмя", "2");
   EXPECT_EQ(Reg_Section(), "ШаблонМеню");

@@ -18,6 +18,16 @@ QList<QStringList> schemaOf(const QString& path) {
   return db_fixture::queryRows(path, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
 }
 
+// The register's indexes: name and columns in order.
+QList<QStringList> registerIndexes(const QString& path) {
+  return db_fixture::queryRows(path,
+                               "SELECT il.name, group_concat(ii.name, ',') FROM pragma_index_list('Реестр_Калькуляций') il, "
+                               "pragma_index_info(il.name) ii GROUP BY il.name ORDER BY il.name");
+}
+
+const QString kDropRegisterIndexes =
+    "DROP INDEX \"Реестр_Калькуляций_Имя_Карты\"; DROP INDEX \"Реестр_Калькуляций_Код_Карты\";";
+
 class Structure : public Bases {};
 
 TEST_F(Structure, OlderBaseGetsTheColumnsAndTheRegister) {
@@ -53,6 +63,9 @@ TEST_F(Structure, OlderBaseGetsTheColumnsAndTheRegister) {
   }
   const QString autoinc = "SELECT count(*) FROM sqlite_master WHERE name = 'Реестр_Калькуляций' AND sql LIKE '%AUTOINCREMENT%'";
   EXPECT_EQ(db_fixture::queryRows(calcPath(), autoinc)[0][0], "1");
+  EXPECT_EQ(registerIndexes(calcPath()), QList<QStringList>({{"Реестр_Калькуляций_Имя_Карты", "Имя_Карты,Дата,Код"},
+                                                             {"Реестр_Калькуляций_Код_Карты", "Код_Карты"}}));
+  EXPECT_EQ(registerIndexes(calcPath()), registerIndexes(freshCalc));
 
   // A second start changes nothing.
   const auto before = schemaOf(calcPath());
@@ -66,6 +79,33 @@ TEST_F(Structure, UpToDateBaseIsLeftAlone) {
   connect();
   Check_Base_Struct();
   EXPECT_EQ(schemaOf(calcPath()), before);
+}
+
+TEST_F(Structure, RegisterIndexesAreAddedAndAnExistingOneIsKept) {
+  make(kDropRegisterIndexes +
+       "CREATE INDEX \"Реестр_Калькуляций_Код_Карты\" ON \"Реестр_Калькуляций\" (\"Код_Карты\", \"Дата\");");
+  connect();
+  Check_Base_Struct();
+  EXPECT_EQ(registerIndexes(calcPath()), QList<QStringList>({{"Реестр_Калькуляций_Имя_Карты", "Имя_Карты,Дата,Код"},
+                                                             {"Реестр_Калькуляций_Код_Карты", "Код_Карты,Дата"}}));
+}
+
+TEST_F(Structure, BaseThatCannotTakeTheIndexesWorksAsBefore) {
+  make(kDropRegisterIndexes +
+       "INSERT INTO \"Реестр_Калькуляций\" (\"Код_Карты\",\"Дата\",\"Имя_Карты\",\"Код_Калькуляции\") "
+       "VALUES (3, '2024-03-01T10:00:00', 'Борщ', 1);");
+  connect();
+  // Another program is writing the base all the while.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(calcPath().toUtf8().constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Check_Base_Struct();  // no dialog expected
+  EXPECT_EQ(Max_Kod_Karty(), 3);
+  Open_Reestr("Борщ", true);
+  EXPECT_EQ(DB_Count(), 1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(registerIndexes(calcPath()).isEmpty());
 }
 
 TEST_F(Structure, OnlyTheMissingColumnsAreAddedInOrder) {

@@ -139,6 +139,30 @@ TEST_F(MenuTree, ExpansionFollowsTheKeysAcrossRebuilds) {
   EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
 }
 
+TEST_F(MenuTree, RebuildShowsLinesAsTheyAreNow) {
+  addDish(model, 1, "А1", "База А", {1, 2});
+  addDish(model, 1, "А2", "База А", {3});
+  Generate_Tree_Menu(&tree, model, state);
+  // A corrected cost and mass, a renamed product, a dish removed and the later one moved down.
+  auto line = model.Dish_Instances(1)->Item(2)->clsProds();
+  line->En = 7.25;
+  line->Brutto = 0.0005;
+  model.Dish_Instances(1)->Item(1)->clsProds()->FullName = "Мука";
+  Generate_Tree_Menu(&tree, model, state);
+  QTreeWidgetItem* a1 = tree.topLevelItem(0)->child(0)->child(0);
+  EXPECT_EQ(a1->child(0)->text(0), "Мука   [1,000]   [12,500]");
+  EXPECT_EQ(a1->child(1)->text(0), "А1 продукт 2   [7,250]   [0,001]");
+  EXPECT_EQ(a1->text(0), "А1 [8,25] [150/50]");
+
+  model.Remove_Dish(1, 1);
+  Generate_Tree_Menu(&tree, model, state);
+  QTreeWidgetItem* a2 = tree.topLevelItem(0)->child(0)->child(0);
+  EXPECT_EQ(Node_Key(a2), "blu00010001");
+  ASSERT_EQ(a2->childCount(), 1);
+  EXPECT_EQ(Node_Key(a2->child(0)), "pro00010001");
+  EXPECT_EQ(a2->child(0)->text(0), "А2 продукт 1   [3,000]   [12,500]");
+}
+
 TEST_F(MenuTree, NewestDishIsForgottenWhenTheMenuEmpties) {
   addDish(model, 1, "А1", "База А", {1});
   Generate_Tree_Menu(&tree, model, state);

@@ -132,7 +132,7 @@ TEST_F(RemoveDishes, TheVariantIsTheDishNodesOwnNotTheFirstOfTheSameName) {
   Reg_Save(15, "Menu1", "Обед");
   Reg_Save(15, "Menu2", "ОБЕД");
   Load_Menu_Names();
-  frmMenu& w = open();
+  open();
   add(1, "Вторые блюда", "Котлета");
   add(2, "Первые блюда", "Суп");
   press("blu00020002");

@@ -104,6 +104,7 @@ TEST(NumText, FormatRoundsHalfAwayFromZero) {
     }
   }
   EXPECT_EQ(rus::format(std::nan(""), "0.00"), "");
+  EXPECT_EQ(rus::format(std::nan(""), "abc"), "");
   EXPECT_EQ(rus::format(-std::numeric_limits<double>::infinity(), "0"), "");
   EXPECT_THROW(rus::format(1, "0.0.0"), VtError);
   EXPECT_THROW(rus::format(1, "abc"), VtError);
@@ -163,3 +164,40 @@ TEST(NumText, DatesInDisplayAndIsoForms) {
 }
 
 }  // namespace
+
+// The value is taken to 15 significant digits (ties to even, from the exact binary value) before
+// the pattern rounds half away from zero; both ends of the common range and ties at the 16th digit.
+TEST(NumText, FifteenSignificantDigitsComeFirst) {
+  const struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.0009995, 6, "0,001000"},        {0.001, 3, "0,001"},
+      {0.00099949999999999, 3, "0,001"}, {999999999999999.4, 0, "999999999999999"},
+      {999999999999999.5, 0, "1000000000000000"}, {1e15, 0, "1000000000000000"},
+      {123456789012345.5, 0, "123456789012346"}, {123456789012344.5, 0, "123456789012344"},
+      {0.1 + 0.2, 18, "0,300000000000000000"}, {-0.0005, 3, "-0,001"},
+      {-0.0004, 3, "0,000"},              {1.0005, 3, "1,001"},
+      {4.9e-324, 1, "0,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(rus::fixed(c.value, c.decimals), QString::fromUtf8(c.text));
+    EXPECT_EQ(rus::format(c.value, c.decimals ? "0." + QString(c.decimals, u'0') : QStringLiteral("0")),
+              QString::fromUtf8(c.text));
+  }
+  QString text = QStringLiteral("x");
+  rus::appendFixed(text, 2.675, 2);
+  EXPECT_EQ(text, "x2,68");
+}
+
+TEST(NumText, FixedCharsNeedsItsRoom) {
+  char buf[rus::kFixedChars];
+  const int n = rus::fixedChars(buf, sizeof buf, -std::numeric_limits<double>::max(), 16);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(QString::fromLatin1(buf, n), rus::format(-std::numeric_limits<double>::max(), "0.0000000000000000"));
+  EXPECT_EQ(QString::fromLatin1(buf, n).size(), 1 + 309 + 1 + 16);
+  EXPECT_EQ(rus::fixedChars(buf, 20, 1.5, 2), 0) << "a buffer that may be too small gets nothing";
+  EXPECT_EQ(rus::fixedChars(buf, sizeof buf, std::nan(""), 2), 0);
+}
