@@ -230,12 +230,7 @@ std::optional<bool> truthValue(const QString& text) {
 
 std::optional<int32_t> wholeNumber(const QString& text) {
   const auto number = rus::toDouble(text.trimmed(), true);
-  if (!number) return std::nullopt;
-  try {
-    return rus::toInt32(*number);
-  } catch (const VtError&) {
-    return std::nullopt;
-  }
+  return number ? rus::tryInt32(*number) : std::nullopt;
 }
 
 }  // namespace settings

@@ -32,20 +32,11 @@ Variant fieldOf(const QString& name) {
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
-// A whole number (half to even); nullopt when out of range or not finite.
-std::optional<int32_t> wholeOf(double value) {
-  try {
-    return rus::toInt32(value);
-  } catch (const VtError&) {
-    return std::nullopt;
-  }
-}
-
 // A setting read as a whole number; nullopt when it is not a number or out of range.
 std::optional<int32_t> wholeSetting(const QString& text) {
   auto value = rus::toDouble(text);
   if (!value) return std::nullopt;
-  return wholeOf(*value);
+  return rus::tryInt32(*value);
 }
 
 // A Calc setting as a number, read afresh; empty, not a number or not finite gives 0.
@@ -142,7 +133,7 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID
   if (withNac && nac) p = withMarkup(p, *nac);
   if (edi) {
     // A unit number out of range names no unit.
-    if (const auto unit = wholeOf(*edi)) c = unitFactor(*unit, failed);
+    if (const auto unit = rus::tryInt32(*edi)) c = unitFactor(*unit, failed);
   }
 
   // Connection "1" is still current: Koef_EdI selects it too.
@@ -211,7 +202,7 @@ std::vector<Unit_Row> Load_Units() {
   for (int32_t i = 0; i < count; ++i) {
     Unit_Row row;
     const auto id = numberOf(fieldOf(QStringLiteral("ID")));
-    row.ID = id ? wholeOf(*id).value_or(0) : 0;
+    row.ID = id ? rus::tryInt32(*id).value_or(0) : 0;
     row.Pref = fieldOf(QStringLiteral("Pref")).toText();
     const auto koef = numberOf(fieldOf(QStringLiteral("Koef")));
     row.Koef = (koef && std::isfinite(*koef)) ? *koef : 1;

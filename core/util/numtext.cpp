@@ -294,13 +294,18 @@ QString format(double value, const QString& pattern) {
   return fixed(value, patternDecimals(pattern));
 }
 
-int32_t toInt32(double value) {
-  if (!std::isfinite(value)) throw VtError(QStringLiteral("Переполнение"), 6);
+std::optional<int32_t> tryInt32(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
   const double r = std::nearbyint(value);
   if (r < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
       r > static_cast<double>(std::numeric_limits<int32_t>::max()))
-    throw VtError(QStringLiteral("Переполнение"), 6);
+    return std::nullopt;
   return static_cast<int32_t>(r);
+}
+
+int32_t toInt32(double value) {
+  if (const auto whole = tryInt32(value)) return *whole;
+  throw VtError(QStringLiteral("Переполнение"), 6);
 }
 
 int16_t toInt16(double value) {

@@ -34,6 +34,8 @@ int fixedChars(char* out, int size, double value, int decimals);
 // or not finite.
 int32_t toInt32(double value);
 int16_t toInt16(double value);
+// The same without throwing: nothing when out of range or not finite.
+std::optional<int32_t> tryInt32(double value);
 
 // Dates. The display form is dd.mm.yyyy; values stored in databases are ISO (yyyy-mm-dd,
 // date-times yyyy-mm-ddThh:mm:ss).
