@@ -52,8 +52,6 @@ int Popup::Parent(int index) const { auto* it = item(index); return it ? it->par
 bool Popup::Enabled(int index) const { auto* it = item(index); return it && it->enabled; }
 bool Popup::IsSeparator(int index) const { auto* it = item(index); return it && it->caption == "-"; }
 long Popup::ItemData(int index) const { auto* it = item(index); return it ? it->itemData : 0; }
-bool Popup::Checked(int index) const { auto* it = item(index); return it && it->checked; }
-int Popup::Icon(int index) const { auto* it = item(index); return it ? it->icon : -1; }
 
 bool Popup::hasChildren(int number) const {
   for (const Popup_Item& other : items_)
@@ -63,10 +61,6 @@ bool Popup::hasChildren(int number) const {
 
 void Popup::SetEnabled(int index, bool enabled) {
   if (index >= 1 && index <= Count()) items_[index - 1].enabled = enabled;
-}
-
-void Popup::SetChecked(int index, bool checked) {
-  if (index >= 1 && index <= Count()) items_[index - 1].checked = checked;
 }
 
 void Popup::fill(QMenu* menu, int parent, int* chosenSink) const {

@@ -48,9 +48,6 @@ class Popup {
   void SetEnabled(int index, bool enabled);
   bool IsSeparator(int index) const;
   long ItemData(int index) const;
-  bool Checked(int index) const;
-  void SetChecked(int index, bool checked);
-  int Icon(int index) const;
 
   // The pictures of the items, by picture number (the main window's picture list).
   void SetImageList(std::function<QIcon(int number)> pictures) { pictures_ = std::move(pictures); }
