@@ -30,12 +30,20 @@ double Koef_EdI(int32_t ID);
 // Calc\GlobalNac as a number; empty or not a number gives 0.
 double Get_Global_Nac();
 
+namespace pricing {
+// The settings readers shared with the dish pricing of other windows.
+bool vatOn();         // Calc\bNDS read as a whole number is 1
+double vatPercent();  // Calc\dNDS; 0 when not a number
+struct Vat {
+  bool on = false;
+  double percent = 0;
+};
+Vat readVat();  // both, read now
+}  // namespace pricing
+
 // Sale price of dish instance k of the menu: the sum of its lines' En, the extra markup m and,
 // when Calc\bNDS is 1, the VAT of Calc\dNDS. 0 for an instance outside 1..K or without lines.
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m);
-namespace pricing {
-struct Vat;
-}
 // The same with the VAT settings read beforehand, for pricing every dish of a menu at once.
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m, const pricing::Vat& vat);
 
@@ -49,14 +57,3 @@ struct Unit_Row {
 std::vector<Unit_Row> Load_Units();
 // The unit with that name (first in ID order, exact match); nullopt when none.
 std::optional<Unit_Row> Find_Unit_By_Pref(const std::vector<Unit_Row>& units, const QString& pref);
-
-namespace pricing {
-// The settings readers shared with the dish pricing of other windows.
-bool vatOn();         // Calc\bNDS read as a whole number is 1
-double vatPercent();  // Calc\dNDS; 0 when not a number
-struct Vat {
-  bool on = false;
-  double percent = 0;
-};
-Vat readVat();  // both, read now
-}  // namespace pricing
