@@ -544,6 +544,13 @@ void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params)
     throw VtError(QStringLiteral("Число значений (%1) не совпадает с числом параметров запроса (0)").arg(params.size()));
 }
 
+// Runs a statement that returns no rows with its values; it is left reset for its next run.
+void runKept(sqlite3* db, sqlite3_stmt* st, const std::vector<Variant>& params) {
+  const Kept_Reset reset{st};
+  bindAll(st, {&params});
+  stepDone(db, st);
+}
+
 // A write: every read transaction ends first, then the statement runs kept when it is a single
 // one (a transaction's BEGIN and COMMIT, the same INSERT for every dish), else as execOn runs it.
 void execKept(Slot& s, const QString& sql, const std::vector<Variant>& params) {
@@ -553,9 +560,7 @@ void execKept(Slot& s, const QString& sql, const std::vector<Variant>& params) {
     execOn(s.db, sql, params);
     return;
   }
-  const Kept_Reset reset{st};
-  bindAll(st, {&params});
-  stepDone(s.db, st);
+  runKept(s.db, st, params);
 }
 
 Slot* slotOfHandle(sqlite3* db) {
@@ -1117,10 +1122,7 @@ DB_Statement::~DB_Statement() { sqlite3_finalize(st_); }
 
 void DB_Statement::run(const std::vector<Variant>& params) {
   endAllReads();  // a write: no read transaction of this process may hold its lock
-  sqlite3_reset(st_);
-  sqlite3_clear_bindings(st_);
-  bindAll(st_, {&params});
-  stepDone(db_, st_);
+  runKept(db_, st_, params);
 }
 
 void DB_Begin() { execKept(currentSlotOrThrow(), QStringLiteral("BEGIN IMMEDIATE"), {}); }
