@@ -563,6 +563,15 @@ void execKept(Slot& s, const QString& sql, const std::vector<Variant>& params) {
   runKept(s.db, st, params);
 }
 
+// The slot of a connection ("1", "2", "3" or a full path); null when none. Nothing is shown.
+Slot* slotOf(const QString& connection) {
+  bool numeric = false;
+  const int n = connection.trimmed().toInt(&numeric);
+  if (!numeric) return findSlot(connection);
+  if (n < 1 || static_cast<std::size_t>(n) > Connection_List.entries.size()) return nullptr;
+  return Connection_List.slotList[Connection_List.entries[static_cast<std::size_t>(n - 1)].slot].get();
+}
+
 Slot* slotOfHandle(sqlite3* db) {
   for (const auto& slot : Connection_List.slotList)
     if (slot->db == db) return slot.get();
@@ -1064,12 +1073,12 @@ bool tbExist(const QString& name) {
 }
 
 bool tbExistIn(const QString& connection, const QString& name) {
-  Slot* s = slotOfHandle(DB_Handle(connection));
+  Slot* s = slotOf(connection);
   return s && tableExists(*s, name);
 }
 
 QString DB_Table_Name(const QString& connection, const QString& name) {
-  Slot* slot = slotOfHandle(DB_Handle(connection));
+  Slot* slot = slotOf(connection);
   if (!slot || name.isEmpty()) return QString();
   if (tableExists(*slot, name)) return name;
   sqlite3* db = slot->db;
@@ -1164,7 +1173,7 @@ QString DB_Ident(const QString& name) {
 }
 
 sqlite3_stmt* DB_Kept_Statement(const QString& connection, const QString& sql, QString* error) {
-  Slot* s = slotOfHandle(DB_Handle(connection));
+  Slot* s = slotOf(connection);
   if (!s) {
     if (error) *error = kNoConnection;
     return nullptr;
@@ -1185,13 +1194,7 @@ DB_Read_Scope::~DB_Read_Scope() {
 }
 
 sqlite3* DB_Handle(const QString& connection) {
-  bool numeric = false;
-  const int n = connection.trimmed().toInt(&numeric);
-  if (numeric) {
-    if (n < 1 || static_cast<std::size_t>(n) > Connection_List.entries.size()) return nullptr;
-    return Connection_List.slotList[Connection_List.entries[static_cast<std::size_t>(n - 1)].slot]->db;
-  }
-  Slot* s = findSlot(connection);
+  Slot* s = slotOf(connection);
   return s ? s->db : nullptr;
 }
 
