@@ -90,7 +90,8 @@ void Check_Base_Struct() {
   DB_Select(Conn_Calc);
   // Without a menu table there is nothing to upgrade: the layer has said why, and asking the
   // columns of whatever record set stayed current would add them all to nothing.
-  const bool menu = DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(Menu_Table));
+  // Only its columns are wanted: a kitchen's stored menus only grow, and start-up must not read them.
+  const bool menu = DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(Menu_Table) + QStringLiteral(" LIMIT 0"));
   std::vector<bool> present;
   for (const New_Column& c : kMenuColumns) present.push_back(!menu || flExist(QString::fromUtf8(c.name)));
   DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(Real_Table));
