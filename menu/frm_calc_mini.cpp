@@ -1,13 +1,11 @@
 #include "menu/frm_calc_mini.h"
 
-#include "core/config/settings_store.h"
 #include "core/ui/grid.h"
 #include "core/ui/handler.h"
 #include "core/ui/num_key_filter.h"
 #include "core/ui/sgr.h"
 #include "core/ui/twips_layout.h"
 #include "core/util/helpers.h"
-#include "core/util/numtext.h"
 #include "menu/add_dish.h"
 #include "menu/calc_mini.h"
 #include "menu/node_keys.h"
@@ -20,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -147,22 +144,8 @@ void fCalcMini::Form_SGR_Calc() {
   SGR_Add_Column(*sCalc, QStringLiteral("сум"), QStringLiteral("Сумма"), 200, -1, 0, true, false,
                  QStringLiteral("0.000"), none);
   SGR_Load_Order(*sCalc);
-  QString sortCol;
-  {
-    auto s = settings::open();
-    s->beginGroup(settings::groupOf(kForm));
-    sortCol = s->value(sCalc->objectName() + QStringLiteral("@SortCol")).toString();
-  }
-  if (!sortCol.isEmpty()) {
-    if (const auto number = rus::toDouble(sortCol.trimmed())) {
-      int32_t column = 0;
-      try {
-        column = rus::toInt32(*number);
-      } catch (const VtError&) {
-      }
-      SGR_Sort(sCalc, column);
-    }
-  }
+  if (auto column = SGR_Read_Number(kForm, sCalc->objectName() + QStringLiteral("@SortCol")))
+    SGR_Sort(sCalc, *column);
   sCalc->SetRedraw(true);
 }
 
