@@ -1,5 +1,6 @@
 #include "menu/frm_calc_mini.h"
 
+#include "core/ui/child_window.h"
 #include "core/ui/grid.h"
 #include "core/ui/handler.h"
 #include "core/ui/num_key_filter.h"
@@ -203,10 +204,9 @@ void fCalcMini::resizeEvent(QResizeEvent* event) {
 }
 
 void fCalcMini::Form_Resize() {
-  // The window's own size (its MDI frame's), as the layout measures it.
-  const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-  const double W = Px_To_Twips(frame->width());
-  const double H = Px_To_Twips(frame->height());
+  const QSize outer = ui::Outer_Size_Twips(this);
+  const double W = outer.width();
+  const double H = outer.height();
   Twips_Layout tw({lblReal, cboReal, lblBl, tvBases, lOut, tOut, sCalc});
   const TwRect& real = tw[lblReal];
   const TwRect& cbo = tw[cboReal];
