@@ -1,13 +1,12 @@
 #include "menu/frm_calc_mini.h"
 
-#include "core/config/settings_store.h"
+#include "core/ui/child_window.h"
 #include "core/ui/grid.h"
 #include "core/ui/handler.h"
 #include "core/ui/num_key_filter.h"
 #include "core/ui/sgr.h"
 #include "core/ui/twips_layout.h"
 #include "core/util/helpers.h"
-#include "core/util/numtext.h"
 #include "menu/add_dish.h"
 #include "menu/calc_mini.h"
 #include "menu/node_keys.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -147,22 +145,8 @@ void fCalcMini::Form_SGR_Calc() {
   SGR_Add_Column(*sCalc, QStringLiteral("сум"), QStringLiteral("Сумма"), 200, -1, 0, true, false,
                  QStringLiteral("0.000"), none);
   SGR_Load_Order(*sCalc);
-  QString sortCol;
-  {
-    auto s = settings::open();
-    s->beginGroup(settings::groupOf(kForm));
-    sortCol = s->value(sCalc->objectName() + QStringLiteral("@SortCol")).toString();
-  }
-  if (!sortCol.isEmpty()) {
-    if (const auto number = rus::toDouble(sortCol.trimmed())) {
-      int32_t column = 0;
-      try {
-        column = rus::toInt32(*number);
-      } catch (const VtError&) {
-      }
-      SGR_Sort(sCalc, column);
-    }
-  }
+  if (auto column = SGR_Read_Number(kForm, sCalc->objectName() + QStringLiteral("@SortCol")))
+    SGR_Sort(sCalc, *column);
   sCalc->SetRedraw(true);
 }
 
@@ -220,10 +204,9 @@ void fCalcMini::resizeEvent(QResizeEvent* event) {
 }
 
 void fCalcMini::Form_Resize() {
-  // The window's own size (its MDI frame's), as the layout measures it.
-  const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-  const double W = Px_To_Twips(frame->width());
-  const double H = Px_To_Twips(frame->height());
+  const QSize outer = ui::Outer_Size_Twips(this);
+  const double W = outer.width();
+  const double H = outer.height();
   Twips_Layout tw({lblReal, cboReal, lblBl, tvBases, lOut, tOut, sCalc});
   const TwRect& real = tw[lblReal];
   const TwRect& cbo = tw[cboReal];

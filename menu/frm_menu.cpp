@@ -1,11 +1,8 @@
 #include "menu/frm_menu.h"
 
 #include "core/config/config.h"
-#include "core/config/settings_store.h"
 #include "core/util/dialogs.h"
-#include "core/util/error.h"
 #include "core/util/helpers.h"
-#include "core/util/numtext.h"
 #include "core/util/popup.h"
 #include "core/ui/date_field.h"
 #include "core/ui/handler.h"
@@ -27,9 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSettings>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -224,8 +219,7 @@ void frmMenu::createControls() {
 }
 
 void frmMenu::Form_Load() {
-  // The placement is applied when the window is first shown, once its frame exists
-  // (Apply_Placement, under the loading flag).
+  // The placement is applied when the window is first shown, once its frame exists.
   treeState_.Menu_Tree_Building = false;
   cboMenu->clear();
   model_.Clear_Menu(Menu_Names);

@@ -288,10 +288,8 @@ bool SaveMenuToBase(Menu_Model& model, const QDate& date, int32_t salePoint, int
     try {
       Store_Menu_Variant(model, date, salePoint, v);
       return true;
-    } catch (const VtError& e) {
-      cause = e.description();
     } catch (const std::exception& e) {
-      cause = QString::fromUtf8(e.what());
+      cause = errorText(e);
     }
   }
   dlg::message(QStringLiteral("Меню «") + name + QStringLiteral("» на ") + dateText + QStringLiteral(" не сохранено:") +

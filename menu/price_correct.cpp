@@ -8,7 +8,6 @@
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
-#include "menu/export_card.h"
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
 
@@ -94,25 +93,16 @@ void correctDish(frmMenu& w, QTreeWidgetItem* node) {
   QTreeWidgetItem* section = node->parent();
   QTreeWidgetItem* variantNode = section ? section->parent() : nullptr;
   if (!variantNode) return;
-  const QString variantKey = Node_Key(variantNode);
   const QString dishKey = Node_Key(node);
-  const int32_t v = FIndex(variantKey);
-  const QString prefix = QStringLiteral("blu") + Fmt4(Key_Last_Num(variantKey));
-
-  std::shared_ptr<clsProds> entry;
-  for (const auto& item : *w.model().Ration(v)) {
-    auto candidate = item->clsProds();
-    if (prefix + Fmt4(export_card::instanceOf(*candidate)) == dishKey) {
-      entry = candidate;
-      break;
-    }
-  }
-  if (!entry) {
+  const int32_t v = FIndex(Node_Key(variantNode));
+  const int32_t k = SIndex(dishKey);
+  const int32_t pos = w.model().Find_Entry(v, k);
+  if (pos < 1) {
     report(QStringLiteral("Рецептура не обнаружена в массиве!"));
     return;
   }
+  const auto entry = w.model().Ration(v)->Item(pos)->clsProds();
 
-  const int32_t k = export_card::instanceOf(*entry);
   // The new markup is measured against the price without markup, so the typed price is reached.
   const double base = Get_Price_Bludo(w.model(), k, 0);
   if (base == 0) {

@@ -179,6 +179,16 @@ class EndToEnd : public ::testing::Test {
     return w;
   }
 
+  // The menu window closed (it is gone) and opened again by F5.
+  void reopenMenu() {
+    Main_Form->mdi()->activeSubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(shell::openInstance(QStringLiteral("frmMenu")), nullptr) << "the window is gone";
+    QTest::keyClick(Main_Form.data(), Qt::Key_F5);
+    window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
+    ASSERT_NE(window, nullptr);
+  }
+
   // The program started with the reference windows registered, then F2 in the main window.
   frmProdNew* startAndOpenProducts() {
     Refdata_Register_Windows();
@@ -370,12 +380,7 @@ TEST_F(EndToEnd, TheCalendarIsRussianAndTheMenuDateOutlivesTheWindow) {
   EXPECT_TRUE(header.contains(russian.dayName(1, QLocale::ShortFormat))) << header.join(' ').toStdString();
   EXPECT_FALSE(header.contains(QStringLiteral("Mon")));
 
-  Main_Form->mdi()->activeSubWindow()->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_EQ(shell::openInstance(QStringLiteral("frmMenu")), nullptr) << "the window is gone";
-  QTest::keyClick(Main_Form.data(), Qt::Key_F5);
-  window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(reopenMenu());
   EXPECT_EQ(control<QDateEdit>("dtpDate")->date(), QDate(2026, 3, 20));
   QLocale::setDefault(machine);
 }
@@ -609,12 +614,7 @@ TEST_F(EndToEnd, AStoredMenuLoadsBackAndPrintsTheSame) {
   ASSERT_EQ(dlg::testing::shown().size(), 1u);
   EXPECT_EQ(dlg::testing::shown()[0].text, QStringLiteral("В меню: Банкетное меню\rнет рецептур"));
 
-  Main_Form->mdi()->activeSubWindow()->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_EQ(shell::openInstance(QStringLiteral("frmMenu")), nullptr);
-  QTest::keyClick(Main_Form.data(), Qt::Key_F5);
-  window = qobject_cast<frmMenu*>(shell::openInstance(QStringLiteral("frmMenu")));
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(reopenMenu());
   EXPECT_EQ(window->model().Dish_Count(), 0);
   auto* dates = control<QComboBox>("cboMenu");
   ASSERT_EQ(dates->count(), 1);

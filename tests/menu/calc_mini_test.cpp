@@ -153,11 +153,7 @@ class CalcMiniWindow : public ::testing::Test {
     EXPECT_TRUE(tree && grid && output);
     return *window;
   }
-  QTreeWidgetItem* node(const QString& key) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-      if (Node_Key(*it) == key) return *it;
-    return nullptr;
-  }
+  QTreeWidgetItem* node(const QString& key) { return Find_Node(tree, key); }
   void click(QTreeWidgetItem* item) { user_input::clickNode(tree, item); }
   void doubleClick(QTreeWidgetItem* item) {
     click(item);

@@ -14,6 +14,7 @@
 #include "menu/frm_menu.h"
 #include "menu/node_keys.h"
 #include "tests/menu/menu_fixture.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,12 @@ class PriceCorrection : public ::testing::Test {
   void popupOn(const QString& key, const QString& item) {
     QTreeWidgetItem* n = node(key);
     ASSERT_NE(n, nullptr);
-    for (QTreeWidgetItem* p = n->parent(); p; p = p->parent()) p->setExpanded(true);
-    window->trvMenu->scrollToItem(n);
     Popup::SetTestChooser([&](const Popup& p, const QPoint&) {
       const int index = p.IndexForKey(item);
       EXPECT_TRUE(p.Enabled(index)) << item.toStdString();
       return index;
     });
-    QTest::mouseClick(window->trvMenu->viewport(), Qt::RightButton, {}, window->trvMenu->visualItemRect(n).center());
+    user_input::clickNode(window->trvMenu, n, Qt::RightButton);
     Popup::SetTestChooser({});
   }
 
