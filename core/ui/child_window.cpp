@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -41,7 +42,7 @@ class Design_Sizer : public QObject {
       if (frame_ == ui::Frame::Fixed)
         target->setFixedSize(size_.expandedTo(target->sizeHint()));
       else
-        target->resize(size_);
+        ui::Place_Frame(target, QRect(target->pos(), size_), false);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -99,6 +100,15 @@ void Design_Size(QWidget* window, int widthTwips, int heightTwips, Frame frame) 
 
 void On_Activate(QWidget* window, std::function<void()> onActivate) {
   if (window && onActivate) new Activation_Watch(window, std::move(onActivate));
+}
+
+void Place_Frame(QWidget* frame, const QRect& normal, bool maximise) {
+  if (!frame) return;
+  const bool shownMaximised = frame->isMaximized();
+  if (shownMaximised) frame->showNormal();
+  frame->setGeometry(normal);
+  // An MDI child maximised while it is being shown keeps its content at the normal size.
+  if (maximise || shownMaximised) QTimer::singleShot(0, frame, [frame] { frame->showMaximized(); });
 }
 
 QSize Outer_Size_Twips(const QWidget* window) {

@@ -1,13 +1,13 @@
 #include "core/ui/window_placement.h"
 
 #include "core/config/settings_store.h"
+#include "core/ui/child_window.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QSettings>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -47,15 +47,13 @@ void Window_Placement::Apply() {
   const QString state = s->value(QStringLiteral("WindowState"), QStringLiteral("0")).toString();
   const bool maximised = options_.readsState && state != QLatin1String("0");
   s->endGroup();
-  // A maximised window still gets its normal size first, so that "restore" has one to go back to.
-  target->setGeometry(Twips_To_Px(left), Twips_To_Px(top), std::max(0, Twips_To_Px(width)),
-                      std::max(0, Twips_To_Px(height)));
+  ui::Place_Frame(target,
+                  QRect(Twips_To_Px(left), Twips_To_Px(top), std::max(0, Twips_To_Px(width)),
+                        std::max(0, Twips_To_Px(height))),
+                  maximised);
   normal_ = target->geometry();
   storedNormal_ = normal_;
   storedState_ = state.toInt();
-  // Maximised once the frame's own showing is done: an MDI child maximised while it is being
-  // shown keeps its content at the normal size.
-  if (maximised) QTimer::singleShot(0, target, [target] { target->showMaximized(); });
   frame_ = target;
   // A minimised MDI child hides the content, which then gets no resize of its own: watch the frame.
   target->installEventFilter(this);

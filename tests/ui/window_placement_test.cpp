@@ -1,4 +1,5 @@
 #include "core/config/settings_store.h"
+#include "core/ui/child_window.h"
 #include "core/ui/handler.h"
 #include "core/ui/window_placement.h"
 #include "core/util/dialogs.h"
@@ -105,6 +106,39 @@ TEST_F(MdiPlacement, MaximisedOrMinimisedThenReopenedAndRestoredKeepsTheNormalSi
     EXPECT_EQ(stored("Окно", "WindowState"), "0");
     close();
   }
+}
+
+TEST_F(MdiPlacement, AWindowOpenedWhileAnotherIsMaximisedComesMaximisedAndKeepsItsNormalSize) {
+  store("Окно", "Height", "6750");
+  store("Окно", "Width", "10500");
+  auto* other = mdi->addSubWindow(new QWidget);
+  other->show();
+  other->showMaximized();
+  QCoreApplication::processEvents();
+  open({.writesState = true, .readsState = true});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_GT(content->width(), 1000) << "the content fills the maximised frame";
+  EXPECT_EQ(stored("Окно", "Width"), "10500");
+  sub->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sub->size(), QSize(700, 450));
+}
+
+TEST_F(MdiPlacement, AWindowOfDesignSizeOpenedWhileAnotherIsMaximisedKeepsThatSize) {
+  auto* other = mdi->addSubWindow(new QWidget);
+  other->show();
+  other->showMaximized();
+  QCoreApplication::processEvents();
+  content = new QWidget;
+  ui::Design_Size(content, 4680, 3195);
+  sub = mdi->addSubWindow(content);
+  sub->show();
+  QCoreApplication::processEvents();
+  EXPECT_GT(content->width(), 1000) << "the content fills the maximised frame";
+  sub->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sub->size(), QSize(312, 213));
 }
 
 TEST_F(MdiPlacement, NothingIsStoredWhileFormLoadingIsSetOrBeforeTheWindowIsPlaced) {
