@@ -104,7 +104,7 @@ void frmProdNew::Wire_Grids() {
     const QString prefix = QString::fromLatin1(widthPrefix);
     g->onColumnWidthChanged = [this, name, prefix](int col, int width) {
       guarded(name + QStringLiteral("_ColumnWidthChanged"),
-              [&] { SGR_Write_Width(kCaption, prefix + QString::number(col), width); });
+              [&] { SGR_Write_Number(kCaption, prefix + QString::number(col), width); });
     };
   };
   common(sgrPrice, "col");

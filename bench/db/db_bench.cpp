@@ -7,6 +7,7 @@
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "bench/support/sqlite_cells.h"
+#include "bench/support/sqlite_check.h"
 #include "core/util/dialogs.h"
 
 #include <benchmark/benchmark.h>
@@ -29,12 +30,7 @@ QStringList g_productColumns;
 QStringList g_recipeColumns;
 sqlite3* g_bare = nullptr;  // a second handle on the same file for the bare statements
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
+using bench::check;
 
 void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db); }
 

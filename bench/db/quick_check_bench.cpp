@@ -1,6 +1,7 @@
 // The quick check start-up runs on each base before anything is written into it, on a costing
 // base grown over years of use: stored menus of N product lines (N/8 costings in the register,
 // a price table of 20,000 rows). The counter MB is the file's size.
+#include "bench/support/sqlite_check.h"
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "tests/support/db_fixture.h"
@@ -9,19 +10,12 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
+using bench::check;
 
 void insertRows(sqlite3* db, const char* sql, int rows, void (*bind)(sqlite3_stmt*, int)) {
   sqlite3_stmt* st = nullptr;

@@ -8,6 +8,7 @@
 // Figures and floors alternate within each iteration, so a busy machine slows both alike; the
 // counters are the figures to read (wall time; "cpu" counters are the thread's CPU time).
 #include "bench/support/sqlite_cells.h"
+#include "bench/support/sqlite_check.h"
 #include "core/config/config.h"
 #include "core/config/settings_store.h"
 #include "core/db/db.h"
@@ -21,7 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -180,12 +180,7 @@ struct Stopwatch {
 // The floor of one dish add: the SQL the add runs, on bare statements prepared once, every
 // value read as a caller needs it (texts as QString), nothing computed.
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
+using bench::check;
 
 constexpr auto value = bench::readCell<true>;
 
@@ -567,13 +562,3 @@ void BM_colBludo_Add(benchmark::State& state) {
 BENCHMARK(BM_colBludo_Add)->Arg(30)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -70,12 +69,3 @@ void BM_Get_Price_Bludo(benchmark::State& state) {
 BENCHMARK(BM_Get_Price_Bludo)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  settings::useFolder(QString());
-  return 0;
-}

@@ -3,6 +3,7 @@
 #include "core/config/config.h"
 #include "core/db/costing_base.h"
 #include "core/db/db.h"
+#include "core/db/prod_attach.h"
 #include "core/shell/main_window.h"
 #include "core/shell/pictures.h"
 #include "core/shell/translation.h"

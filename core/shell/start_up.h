@@ -1,8 +1,5 @@
 #pragma once
 // The start procedure: configuration, the database files and their connections, the main window.
-#include "core/config/config.h"
-#include "core/db/prod_attach.h"
-
 #include <QPointer>
 #include <QString>
 #include <cstdint>

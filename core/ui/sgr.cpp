@@ -112,6 +112,11 @@ void SGR_Write_Number(const QString& section, const QString& key, int32_t value)
   openSection(section)->setValue(key, QString::number(value));
 }
 
+int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth) {
+  const auto width = SGR_Read_Number(section, key);
+  return width && *width >= 0 ? *width : defaultWidth;
+}
+
 void SGR_Sort(Grid* grid, int32_t& column) {
   if (!grid) grid = qobject_cast<Grid*>(QApplication::focusWidget());
   if (!grid) return;
@@ -138,13 +143,4 @@ void Save_Col_Order(Grid& grid) {
   for (int i = 1; i <= grid.Columns(); ++i)
     s->setValue(grid.objectName() + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
                 QString::number(grid.ColumnOrder(i)));
-}
-
-int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth) {
-  const auto width = wholeNumber(*openSection(section), key);
-  return width && *width >= 0 ? *width : defaultWidth;
-}
-
-void SGR_Write_Width(const QString& section, const QString& key, int32_t width) {
-  openSection(section)->setValue(key, QString::number(width));
 }

@@ -29,16 +29,15 @@ void SGR_Apply_Order(Grid& grid, const std::vector<int32_t>& positions);
 // when it is absent or not a number.
 std::optional<int32_t> SGR_Read_Number(const QString& section, const QString& key);
 void SGR_Write_Number(const QString& section, const QString& key, int32_t value);
+// A column width kept so ("col3" of "Продукты"): the stored whole number of pixels, or the
+// default when it is absent, not a number or negative.
+int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth);
 // Sorts by `column` and remembers it in the grid's tag and under grid@SortCol; 0 asks for the
 // column in the tag (1 when the tag is empty). The column used is written back. Without a grid,
 // the grid that has the focus is sorted, if any.
 void SGR_Sort(Grid* grid, int32_t& column);
 // For each column i (two or more columns), its display position under grid + "Col" + i + "Order".
 void Save_Col_Order(Grid& grid);
-// A column width a window keeps under a key of its own in its section ("col3" of "Продукты"):
-// the stored whole number of pixels, or the default when it is absent, not a number or negative.
-int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth);
-void SGR_Write_Width(const QString& section, const QString& key, int32_t width);
 
 // The window (form) that holds a widget: the nearest ancestor that is a window of its own or the
 // content of an MDI child window; null when there is none.

@@ -3,8 +3,8 @@
 #include "core/workbook/cell_ref.h"
 #include "core/workbook/workbook.h"
 #include "core/workbook/workbook_data.h"
+#include "core/workbook/xml_text.h"
 
-#include <span>
 #include <string>
 
 namespace workbook {
@@ -29,6 +29,9 @@ void Cell::setShrinkToFit(bool on) {
 
 namespace {
 
+using detail::childInOrder;
+using detail::setAttr;
+
 // The worksheet's children in the order CT_Worksheet requires (those this file may add, and
 // every one that can stand between them).
 const char* const kSheetOrder[] = {
@@ -45,24 +48,6 @@ const char* const kWorkbookOrder[] = {
     "fileVersion", "fileSharing", "workbookPr", "workbookProtection", "bookViews", "sheets", "functionGroups",
     "externalReferences", "definedNames", "calcPr", "oleSize", "customWorkbookViews", "pivotCaches",
     "smartTagPr", "smartTagTypes", "webPublishing", "fileRecoveryPr", "webPublishObjects", "extLst"};
-
-// The child of that name, made in its place among the children that order puts after it.
-pugi::xml_node childInOrder(pugi::xml_node parent, const char* name, std::span<const char* const> order) {
-  if (pugi::xml_node n = parent.child(name)) return n;
-  bool after = false;
-  for (const char* next : order) {
-    if (after)
-      if (pugi::xml_node n = parent.child(next)) return parent.insert_child_before(name, n);
-    if (std::string(next) == name) after = true;
-  }
-  return parent.append_child(name);
-}
-
-void setAttribute(pugi::xml_node n, const char* name, const char* value) {
-  pugi::xml_attribute a = n.attribute(name);
-  if (!a) a = n.append_attribute(name);
-  a.set_value(value);
-}
 
 // 'Лист1' with any apostrophe doubled, as a defined name refers to a sheet.
 std::string quotedSheet(const QString& name) {
@@ -106,7 +91,7 @@ void Workbook::setPageSetup(const PageSetup& setup) {
 
   pugi::xml_node sheetPr = childInOrder(d.worksheet, "sheetPr", kSheetOrder);
   pugi::xml_node fit = childInOrder(sheetPr, "pageSetUpPr", kSheetPrOrder);
-  setAttribute(fit, "fitToPage", setup.fitToWidth ? "1" : "0");
+  setAttr(fit, "fitToPage", setup.fitToWidth ? "1" : "0");
   pugi::xml_node margins = childInOrder(d.worksheet, "pageMargins", kSheetOrder);
   if (!margins.first_attribute()) {
     for (const auto& [name, value] : {std::pair{"left", "0.5"}, {"right", "0.5"}, {"top", "0.6"}, {"bottom", "0.6"},
@@ -115,9 +100,9 @@ void Workbook::setPageSetup(const PageSetup& setup) {
   }
   pugi::xml_node page = childInOrder(d.worksheet, "pageSetup", kSheetOrder);
   if (!page.attribute("paperSize")) page.append_attribute("paperSize") = "9";  // A4
-  setAttribute(page, "orientation", setup.landscape ? "landscape" : "portrait");
-  setAttribute(page, "fitToWidth", "1");
-  setAttribute(page, "fitToHeight", setup.fitToWidth ? "0" : "1");
+  setAttr(page, "orientation", setup.landscape ? "landscape" : "portrait");
+  setAttr(page, "fitToWidth", "1");
+  setAttr(page, "fitToHeight", setup.fitToWidth ? "0" : "1");
 
   // The sheet's position among the sheets names its print area and titles.
   pugi::xml_node wb = d.workbookDoc.child("workbook");

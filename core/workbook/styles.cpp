@@ -45,14 +45,7 @@ std::vector<pugi::xml_node> children(pugi::xml_node list, const char* name) {
 const char* const kSheetOrder[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs",
                                    "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
 
-pugi::xml_node ensureList(pugi::xml_node sheet, const char* name) {
-  if (pugi::xml_node n = sheet.child(name)) return n;
-  int pos = 0;
-  while (std::string(kSheetOrder[pos]) != name) ++pos;
-  for (int later = pos + 1; later < 11; ++later)
-    if (pugi::xml_node next = sheet.child(kSheetOrder[later])) return sheet.insert_child_before(name, next);
-  return sheet.append_child(name);
-}
+pugi::xml_node ensureList(pugi::xml_node sheet, const char* name) { return childInOrder(sheet, name, kSheetOrder); }
 }  // namespace
 
 void StyleBook::attach(pugi::xml_document* doc) {
@@ -146,13 +139,8 @@ int StyleBook::derive(int xf, const std::string& change,
 }
 
 namespace {
-void setAttr(pugi::xml_node n, const char* name, const char* value) {
-  pugi::xml_attribute a = n.attribute(name);
-  if (!a) a = n.append_attribute(name);
-  a.set_value(value);
-}
 void setAttr(pugi::xml_node n, const char* name, int value) {
-  setAttr(n, name, std::to_string(value).c_str());
+  detail::setAttr(n, name, std::to_string(value).c_str());
 }
 
 // Font flags such as <b/> are on unless val is false/0.

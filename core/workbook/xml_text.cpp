@@ -73,6 +73,23 @@ std::string nodeText(pugi::xml_node node) {
   return w.out;
 }
 
+pugi::xml_node childInOrder(pugi::xml_node parent, const char* name, std::span<const char* const> order) {
+  if (pugi::xml_node n = parent.child(name)) return n;
+  bool after = false;
+  for (const char* next : order) {
+    if (after)
+      if (pugi::xml_node n = parent.child(next)) return parent.insert_child_before(name, n);
+    if (std::strcmp(next, name) == 0) after = true;
+  }
+  return parent.append_child(name);
+}
+
+void setAttr(pugi::xml_node node, const char* name, const char* value) {
+  pugi::xml_attribute a = node.attribute(name);
+  if (!a) a = node.append_attribute(name);
+  a.set_value(value);
+}
+
 std::string serialize(const pugi::xml_document& doc) {
   StringWriter w;
   w.out.reserve(4096);

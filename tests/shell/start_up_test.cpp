@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "core/db/prod_attach.h"
 #include "core/util/app_state.h"
 
 #include <QFile>

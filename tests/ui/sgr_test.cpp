@@ -193,7 +193,7 @@ TEST_F(GridLayout, AWidthKeptUnderAWindowsOwnKeyReadsBackOrGivesTheDefault) {
     if (c.stored) store("Продукты", "col3", c.stored);
     EXPECT_EQ(SGR_Read_Width("Продукты", "col3", 50), c.width);
   }
-  SGR_Write_Width("Продукты", "ncl2", 140);
+  SGR_Write_Number("Продукты", "ncl2", 140);
   EXPECT_EQ(stored("Продукты", "ncl2"), "140");
   EXPECT_EQ(SGR_Read_Width("Продукты", "ncl2", 50), 140);
 }
