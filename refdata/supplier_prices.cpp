@@ -30,10 +30,8 @@ bool openRow(int32_t kodProd, int32_t rowId) {
   return true;
 }
 
-}  // namespace
-
-std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
-  Price_Add_Default_Supplier_Row(kodProd);
+// The product's supplier rows that join a supplier and a unit, in ID order.
+std::optional<std::vector<Price_Line>> readLines(int32_t kodProd) {
   selectCalc();
   const QString sql =
       QStringLiteral("SELECT P.ID AS ID, P.ID_Sel AS ID_Sel, P.Kol AS Kol, P.Price AS Price, P.Nac AS Nac, "
@@ -60,6 +58,15 @@ std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
     DB_MoveNext();
   }
   return lines;
+}
+
+}  // namespace
+
+std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
+  auto lines = readLines(kodProd);
+  // Only a product none of whose rows shows is read twice: after its default row is added.
+  if (!lines || !lines->empty() || Price_Add_Default_Supplier_Row(kodProd) == 0) return lines;
+  return readLines(kodProd);
 }
 
 std::optional<double> Price_Typed_Value(const QString& text) {
