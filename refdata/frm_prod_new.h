@@ -134,6 +134,8 @@ class frmProdNew : public QWidget {
   void Show_Nac_Cell(int row, int col);
   void Show_Meh_Cell(int row, int col);
   void Product_Gone();
+  // Whether a write of the loss grid went through; a product gone meanwhile is told first.
+  bool Meh_Done(Meh_Result result);
   double Base_Price() const;
 
   std::unique_ptr<Popup> cPMe_;
