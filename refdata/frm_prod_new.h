@@ -64,11 +64,9 @@ class frmProdNew : public QWidget {
   void Nac_Add();
   void Nac_Del();
   Popup& cPMeh() { return *cPMeh_; }
-  Popup& cPNac() { return *cPNac_; }
   // What the grids show, line by line (row r is element r - 1).
   const std::vector<Price_Line>& priceLines() const { return priceLines_; }
   const std::vector<Nac_Line>& nacLines() const { return nacLines_; }
-  const Meh_Rows& mehRows() const { return meh_; }
 
   // Controls, named as their objectName.
   QPushButton* cmdSpis = nullptr;
