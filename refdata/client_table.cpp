@@ -2,14 +2,17 @@
 
 #include "core/config/config.h"
 #include "core/db/db.h"
+#include "refdata/read_rows.h"
 
 #include <algorithm>
 
 namespace {
 
+QString clientsSql() { return QStringLiteral("SELECT * FROM ") + DB_Ident(Client_Table) + QStringLiteral(" ORDER BY ID"); }
+
 bool openClients() {
   DB_Select(QString::fromLatin1(Conn_Calc));
-  return DB_Query(QStringLiteral("SELECT * FROM ") + DB_Ident(Client_Table) + QStringLiteral(" ORDER BY ID"));
+  return DB_Query(clientsSql());
 }
 
 // Whether the table's key never hands out an ID again; nullopt when that could not be read.
@@ -44,19 +47,13 @@ std::optional<int32_t> unusedId() {
 }  // namespace
 
 std::optional<std::vector<Client_Row>> Load_Clients() {
-  if (!openClients()) return std::nullopt;
+  DB_Select(QString::fromLatin1(Conn_Calc));
   std::vector<Client_Row> rows;
-  const int32_t count = DB_Count();
-  if (count <= 0) return rows;
-  DB_MoveFirst();
-  for (int32_t i = 0; i < count; ++i) {
-    Client_Row r;
-    r.ID = DB_Field(QStringLiteral("ID")).toInt32();
-    r.l1 = DB_Field(QStringLiteral("l1"));
-    r.l2 = DB_Field(QStringLiteral("l2"));
-    rows.push_back(std::move(r));
-    DB_MoveNext();
-  }
+  if (!Read_Rows(clientsSql(), {}, [&] {
+        rows.push_back({DB_Field(QStringLiteral("ID")).toInt32(), DB_Field(QStringLiteral("l1")),
+                        DB_Field(QStringLiteral("l2"))});
+      }))
+    return std::nullopt;
   return rows;
 }
 

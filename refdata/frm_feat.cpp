@@ -30,6 +30,9 @@ struct Label_Box {
   QPlainTextEdit* frmFeat::*box;
   const Feat_Setting* setting;
 };
+constexpr Label_Box kLabelBoxes[] = {{&frmFeat::summ100bl, &feat::summ100bl}, {&frmFeat::DirTit, &feat::DirTit},
+                                     {&frmFeat::EconTit, &feat::EconTit},     {&frmFeat::ZavTit, &feat::ZavTit},
+                                     {&frmFeat::sale1bl, &feat::sale1bl},     {&frmFeat::out, &feat::out}};
 
 // The number boxes take a number or the empty text, typed or pasted; anything else is refused
 // and the box keeps its text.
@@ -199,10 +202,7 @@ void frmFeat::createControls() {
 }
 
 void frmFeat::wire() {
-  const Label_Box labels[] = {{&frmFeat::summ100bl, &feat::summ100bl}, {&frmFeat::sale1bl, &feat::sale1bl},
-                              {&frmFeat::out, &feat::out},             {&frmFeat::ZavTit, &feat::ZavTit},
-                              {&frmFeat::EconTit, &feat::EconTit},     {&frmFeat::DirTit, &feat::DirTit}};
-  for (const Label_Box& l : labels) {
+  for (const Label_Box& l : kLabelBoxes) {
     QPlainTextEdit* box = this->*l.box;
     const Feat_Setting* setting = l.setting;
     connect(box, &QPlainTextEdit::textChanged, this, [this, box, setting] {
@@ -249,10 +249,7 @@ void frmFeat::wire() {
 void frmFeat::Form_Load() {
   FlagGuard loading(loading_);
   chkBrutto->setChecked(Feat_Read(feat::boolProcUseInBase) != QLatin1String("True"));
-  const Label_Box labels[] = {{&frmFeat::summ100bl, &feat::summ100bl}, {&frmFeat::DirTit, &feat::DirTit},
-                              {&frmFeat::EconTit, &feat::EconTit},     {&frmFeat::ZavTit, &feat::ZavTit},
-                              {&frmFeat::sale1bl, &feat::sale1bl},     {&frmFeat::out, &feat::out}};
-  for (const Label_Box& l : labels) (this->*l.box)->setPlainText(Feat_Read(*l.setting));
+  for (const Label_Box& l : kLabelBoxes) (this->*l.box)->setPlainText(Feat_Read(*l.setting));
   GlobalNac->setText(rus::format(Get_Global_Nac(), QStringLiteral("0.00")));
   dNDS->setText(Format_Number_Text(Feat_Read(feat::dNDS)));
   tOrgName->setText(Feat_Read(feat::Name_Org));

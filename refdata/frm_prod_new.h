@@ -64,11 +64,9 @@ class frmProdNew : public QWidget {
   void Nac_Add();
   void Nac_Del();
   Popup& cPMeh() { return *cPMeh_; }
-  Popup& cPNac() { return *cPNac_; }
   // What the grids show, line by line (row r is element r - 1).
   const std::vector<Price_Line>& priceLines() const { return priceLines_; }
   const std::vector<Nac_Line>& nacLines() const { return nacLines_; }
-  const Meh_Rows& mehRows() const { return meh_; }
 
   // Controls, named as their objectName.
   QPushButton* cmdSpis = nullptr;
@@ -134,6 +132,8 @@ class frmProdNew : public QWidget {
   void Show_Nac_Cell(int row, int col);
   void Show_Meh_Cell(int row, int col);
   void Product_Gone();
+  // Whether a write of the loss grid went through; a product gone meanwhile is told first.
+  bool Meh_Done(Meh_Result result);
   double Base_Price() const;
 
   std::unique_ptr<Popup> cPMe_;

@@ -499,14 +499,14 @@ void frmProdNew::cPMeh_Click(int index) {
   sgrMeh->setFocus(Qt::OtherFocusReason);
 }
 
+bool frmProdNew::Meh_Done(Meh_Result result) {
+  if (result == Meh_Result::Missing) Product_Gone();
+  return result == Meh_Result::Done;
+}
+
 void frmProdNew::Meh_Obr_Add() {
   int slot = 0;
-  const Meh_Result result = Meh_Add(Show_Kod_Act_Prod(), &slot);
-  if (result == Meh_Result::Missing) {
-    Product_Gone();
-    return;
-  }
-  if (result != Meh_Result::Done) return;
+  if (!Meh_Done(Meh_Add(Show_Kod_Act_Prod(), &slot))) return;
   Show_Meh();
   for (std::size_t i = 0; i < meh_.rows.size(); ++i)
     if (meh_.rows[i].slot == slot) sgrMeh->SetSelected(static_cast<int>(i) + 1, kMehName);
@@ -517,12 +517,7 @@ void frmProdNew::Del_Meh_Obr() {
   const int row = sgrMeh->SelectedRow();
   if (row == 0 || row > static_cast<int>(meh_.rows.size())) return;
   const int col = sgrMeh->SelectedCol();
-  const Meh_Result result = Meh_Delete(Show_Kod_Act_Prod(), meh_.rows[static_cast<std::size_t>(row - 1)].slot);
-  if (result == Meh_Result::Missing) {
-    Product_Gone();
-    return;
-  }
-  if (result != Meh_Result::Done) return;
+  if (!Meh_Done(Meh_Delete(Show_Kod_Act_Prod(), meh_.rows[static_cast<std::size_t>(row - 1)].slot))) return;
   Show_Meh();
   // The selection stays where it was, so the next delete needs no new choice.
   sgrMeh->SetSelected(std::min(row, sgrMeh->Rows()), col);
@@ -532,7 +527,5 @@ void frmProdNew::Del_Meh_Obr() {
 void frmProdNew::Def_Meh_Obr() {
   const int row = sgrMeh->SelectedRow();
   if (row == 0 || row > static_cast<int>(meh_.rows.size())) return;
-  if (Meh_Make_Default(Show_Kod_Act_Prod(), meh_.rows[static_cast<std::size_t>(row - 1)].slot) ==
-      Meh_Result::Missing)
-    Product_Gone();
+  Meh_Done(Meh_Make_Default(Show_Kod_Act_Prod(), meh_.rows[static_cast<std::size_t>(row - 1)].slot));
 }

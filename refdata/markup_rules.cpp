@@ -6,6 +6,7 @@
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
 #include "core/util/numtext.h"
+#include "refdata/read_rows.h"
 
 #include <QDate>
 #include <cmath>
@@ -66,19 +67,12 @@ std::optional<std::vector<Nac_Line>> Nac_Lines(int32_t kodProd) {
   const QString sql = QStringLiteral("SELECT P.ID AS ID, P.ID_Real AS ID_Real, P.Nac AS Nac, R.l1 AS l1 FROM ") + price() +
                       QStringLiteral(" AS P JOIN ") + DB_Ident(Real_Table) +
                       QStringLiteral(" AS R ON R.ID = P.ID_Real WHERE P.KodProd = ? ORDER BY P.ID");
-  if (!DB_Query(sql, {Variant(kodProd)})) return std::nullopt;
   std::vector<Nac_Line> lines;
-  const int32_t count = DB_Count();
-  if (count > 0) DB_MoveFirst();
-  for (int32_t i = 0; i < count; ++i) {
-    Nac_Line l;
-    l.ID = DB_Field(QStringLiteral("ID")).toInt32();
-    l.ID_Real = DB_Field(QStringLiteral("ID_Real")).toInt32();
-    l.name = DB_Field(QStringLiteral("l1")).toText();
-    l.Nac = DB_Field(QStringLiteral("Nac"));
-    lines.push_back(std::move(l));
-    DB_MoveNext();
-  }
+  if (!Read_Rows(sql, {Variant(kodProd)}, [&] {
+        lines.push_back({DB_Field(QStringLiteral("ID")).toInt32(), DB_Field(QStringLiteral("ID_Real")).toInt32(),
+                         DB_Field(QStringLiteral("l1")).toText(), DB_Field(QStringLiteral("Nac"))});
+      }))
+    return std::nullopt;
   return lines;
 }
 
@@ -106,14 +100,10 @@ std::optional<std::vector<Real_Point>> Nac_Free_Points(int32_t kodProd) {
                       QStringLiteral(" WHERE ID NOT IN (SELECT P.ID_Real FROM ") + price() + QStringLiteral(" AS P JOIN ") +
                       DB_Ident(Real_Table) +
                       QStringLiteral(" AS R ON R.ID = P.ID_Real WHERE P.KodProd = ?) ORDER BY ID");
-  if (!DB_Query(sql, {Variant(kodProd)})) return std::nullopt;
   std::vector<Real_Point> points;
-  const int32_t count = DB_Count();
-  if (count > 0) DB_MoveFirst();
-  for (int32_t i = 0; i < count; ++i) {
-    points.push_back({DB_Field(QStringLiteral("ID")).toInt32(), DB_Field(QStringLiteral("l1"))});
-    DB_MoveNext();
-  }
+  if (!Read_Rows(sql, {Variant(kodProd)},
+                 [&] { points.push_back({DB_Field(QStringLiteral("ID")).toInt32(), DB_Field(QStringLiteral("l1"))}); }))
+    return std::nullopt;
   return points;
 }
 

@@ -8,6 +8,7 @@
 #include "core/util/helpers.h"
 #include "core/workbook/cell_ref.h"
 #include "core/workbook/workbook.h"
+#include "refdata/read_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,15 +54,7 @@ std::optional<int32_t> whole(const Variant& value) {
 template <typename Take>
 bool readAll(const QString& sql, Take take) {
   DB_Select(QString::fromLatin1(Conn_Calc));
-  if (!DB_Query(sql)) return false;
-  const int32_t n = DB_Count();
-  if (n <= 0) return true;
-  DB_MoveFirst();
-  for (int32_t i = 0; i < n; ++i) {
-    take();
-    if (i + 1 < n) DB_MoveNext();
-  }
-  return true;
+  return Read_Rows(sql, {}, take);
 }
 
 // Width of each of a sale point's two columns: its name spans both.

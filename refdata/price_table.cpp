@@ -2,7 +2,6 @@
 
 #include "core/config/config.h"
 #include "core/db/db.h"
-#include "core/util/error.h"
 
 #include <optional>
 
@@ -15,9 +14,9 @@ std::optional<int32_t> countOf(const QString& sql, const std::vector<Variant>& p
   return DB_Field(QStringLiteral("n")).toInt32();
 }
 
-}  // namespace
-
-int32_t Price_Shown_Supplier_Rows(int32_t kodProd) {
+// The number of supplier rows of the product that join an existing supplier and unit (the rows
+// the price grid can show).
+int32_t shownSupplierRows(int32_t kodProd) {
   DB_Select(QString::fromLatin1(Conn_Calc));
   const QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM ") + DB_Ident(Price_Table) +
                       QStringLiteral(" AS P JOIN ") + DB_Ident(Client_Table) +
@@ -26,8 +25,10 @@ int32_t Price_Shown_Supplier_Rows(int32_t kodProd) {
   return countOf(sql, {Variant(kodProd)}).value_or(0);
 }
 
+}  // namespace
+
 int32_t Price_Add_Default_Supplier_Row(int32_t kodProd) {
-  const int32_t shown = Price_Shown_Supplier_Rows(kodProd);
+  const int32_t shown = shownSupplierRows(kodProd);
   if (shown > 0) return shown;
   const auto ofSupplier1 = countOf(QStringLiteral("SELECT COUNT(*) AS n FROM ") + DB_Ident(Price_Table) +
                                        QStringLiteral(" WHERE KodProd = ? AND ID_Sel = 1"),
@@ -35,7 +36,7 @@ int32_t Price_Add_Default_Supplier_Row(int32_t kodProd) {
   if (!ofSupplier1 || *ofSupplier1 > 0) return 0;
   DB_Exec(QStringLiteral("INSERT INTO ") + DB_Ident(Price_Table) + QStringLiteral(" (KodProd, ID_Sel) VALUES (?, 1)"),
           {Variant(kodProd)});
-  return Price_Shown_Supplier_Rows(kodProd);
+  return shownSupplierRows(kodProd);
 }
 
 void Price_Delete_Rows(int32_t kodProd) {

@@ -4,10 +4,6 @@
 // leaves connection "1" current.
 #include <cstdint>
 
-// The number of supplier rows of the product that join an existing supplier and unit (the rows
-// the price grid can show).
-int32_t Price_Shown_Supplier_Rows(int32_t kodProd);
-
 // A product none of whose supplier rows can be shown gets one for supplier 1 (only KodProd and
 // ID_Sel are written; the unit is the table's default), unless it already has a row of supplier 1
 // that cannot be shown either, so showing a product again never piles up rows. Returns the number

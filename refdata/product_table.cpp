@@ -4,6 +4,7 @@
 #include "core/db/db.h"
 #include "core/util/error.h"
 #include "refdata/price_table.h"
+#include "refdata/read_rows.h"
 
 #include <limits>
 
@@ -15,24 +16,15 @@ QString table() { return DB_Ident(Prod_Table); }
 
 void selectProd() { DB_Select(QString::fromLatin1(Conn_Prod)); }
 
-}  // namespace
-
-namespace {
 // Runs fn for each record of the columns listed, in record order; nothing when the query fails
 // (the layer has reported it).
 template <typename Fn>
 void forEachProduct(const QString& columns, Fn&& fn) {
   selectProd();
-  if (!DB_Query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table() +
-                QStringLiteral(" ORDER BY rowid")))
-    return;
-  const int32_t count = DB_Count();
-  DB_MoveFirst();
-  for (int32_t i = 0; i < count; ++i) {
-    fn();
-    DB_MoveNext();
-  }
+  Read_Rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table() + QStringLiteral(" ORDER BY rowid"),
+            {}, fn);
 }
+
 }  // namespace
 
 bool Prod_Is_Seasonal(const Variant& l72) {

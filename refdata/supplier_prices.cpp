@@ -5,6 +5,7 @@
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "refdata/price_table.h"
+#include "refdata/read_rows.h"
 
 #include <cmath>
 
@@ -30,10 +31,23 @@ bool openRow(int32_t kodProd, int32_t rowId) {
   return true;
 }
 
-}  // namespace
+// The line of the row the cursor is on.
+Price_Line currentLine() {
+  Price_Line l;
+  l.ID = DB_Field(QStringLiteral("ID")).toInt32();
+  l.ID_Sel = DB_Field(QStringLiteral("ID_Sel")).toInt32();
+  l.supplier = DB_Field(QStringLiteral("supplier")).toText();
+  l.Kol = DB_Field(QStringLiteral("Kol"));
+  l.Price = DB_Field(QStringLiteral("Price"));
+  l.Nac = DB_Field(QStringLiteral("Nac"));
+  l.Date = DB_Field(QStringLiteral("Date"));
+  l.EdI = DB_Field(QStringLiteral("EdI")).toInt32();
+  l.unit = DB_Field(QStringLiteral("Pref")).toText();
+  return l;
+}
 
-std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
-  Price_Add_Default_Supplier_Row(kodProd);
+// The product's supplier rows that join a supplier and a unit, in ID order.
+std::optional<std::vector<Price_Line>> readLines(int32_t kodProd) {
   selectCalc();
   const QString sql =
       QStringLiteral("SELECT P.ID AS ID, P.ID_Sel AS ID_Sel, P.Kol AS Kol, P.Price AS Price, P.Nac AS Nac, "
@@ -41,25 +55,18 @@ std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
       DB_Ident(Price_Table) + QStringLiteral(" AS P JOIN ") + DB_Ident(Client_Table) +
       QStringLiteral(" AS C ON C.ID = P.ID_Sel JOIN ") + DB_Ident(EDI_Table) +
       QStringLiteral(" AS E ON E.ID = P.EdI WHERE P.KodProd = ? ORDER BY P.ID");
-  if (!DB_Query(sql, {Variant(kodProd)})) return std::nullopt;
   std::vector<Price_Line> lines;
-  const int32_t count = DB_Count();
-  if (count > 0) DB_MoveFirst();
-  for (int32_t i = 0; i < count; ++i) {
-    Price_Line l;
-    l.ID = DB_Field(QStringLiteral("ID")).toInt32();
-    l.ID_Sel = DB_Field(QStringLiteral("ID_Sel")).toInt32();
-    l.supplier = DB_Field(QStringLiteral("supplier")).toText();
-    l.Kol = DB_Field(QStringLiteral("Kol"));
-    l.Price = DB_Field(QStringLiteral("Price"));
-    l.Nac = DB_Field(QStringLiteral("Nac"));
-    l.Date = DB_Field(QStringLiteral("Date"));
-    l.EdI = DB_Field(QStringLiteral("EdI")).toInt32();
-    l.unit = DB_Field(QStringLiteral("Pref")).toText();
-    lines.push_back(std::move(l));
-    DB_MoveNext();
-  }
+  if (!Read_Rows(sql, {Variant(kodProd)}, [&] { lines.push_back(currentLine()); })) return std::nullopt;
   return lines;
+}
+
+}  // namespace
+
+std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
+  auto lines = readLines(kodProd);
+  // Only a product none of whose rows shows is read twice: after its default row is added.
+  if (!lines || !lines->empty() || Price_Add_Default_Supplier_Row(kodProd) == 0) return lines;
+  return readLines(kodProd);
 }
 
 std::optional<double> Price_Typed_Value(const QString& text) {

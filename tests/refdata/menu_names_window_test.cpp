@@ -16,6 +16,8 @@ namespace {
 
 using dlg::testing::queueAnswer;
 using dlg::testing::queueInput;
+using refdata_test::doubleClick;
+using refdata_test::lines;
 using refdata_test::WindowTest;
 
 const QStringList kDefaults{"Основное меню", "Диетическое меню", "Банкетное меню"};
@@ -28,12 +30,6 @@ void storeNames(const std::map<int, QString>& names) {
 QStringList storedKeys(int upTo = 101) {
   QStringList out;
   for (int k = 1; k <= upTo; ++k) out << Reg_Read(15, QStringLiteral("Menu%1").arg(k), QString());
-  return out;
-}
-
-QStringList lines(const QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
   return out;
 }
 
@@ -80,9 +76,7 @@ TEST_F(MenuNamesWindow, EachChangeStoresTheWholeList) {
   const auto rename = [](int line, std::optional<QString> answer) {
     return [line, answer](frmRenameMenu& w) {
       queueInput(answer);
-      const QRect r = w.lMenu->visualItemRect(w.lMenu->item(line));
-      QTest::mouseClick(w.lMenu->viewport(), Qt::LeftButton, {}, r.center());
-      QTest::mouseDClick(w.lMenu->viewport(), Qt::LeftButton, {}, r.center());
+      doubleClick(w.lMenu, line);
     };
   };
   const auto remove = [](int line, dlg::Answer answer) {

@@ -8,6 +8,7 @@
 #include "core/util/dialogs.h"
 #include "core/workbook/workbook.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/python_check.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace {
 
@@ -78,14 +77,7 @@ class PriceSheetTest : public ::testing::Test {
   QJsonObject openedSheet() {
     EXPECT_EQ(opened.size(), 1);
     if (opened.isEmpty()) return {};
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {testing_env::sourceDir() + QStringLiteral("/tests/workbook/read_xlsx.py"), opened.front()});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-      ADD_FAILURE() << "openpyxl could not read the sheet: " << p.readAllStandardError().toStdString();
-      return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return python_check::readWithOpenpyxl(opened.front());
   }
 
   QString out;
@@ -94,9 +86,8 @@ class PriceSheetTest : public ::testing::Test {
   bool openerResult = true;
 };
 
-QJsonObject cellOf(const QJsonObject& sheet, const QString& a1) {
-  return sheet.value(QStringLiteral("cells")).toObject().value(a1).toObject();
-}
+using python_check::cellOf;
+
 QJsonValue valueOf(const QJsonObject& sheet, const QString& a1) { return cellOf(sheet, a1).value(QStringLiteral("value")); }
 
 // The written columns of a row: the letters of its cells that hold a value.

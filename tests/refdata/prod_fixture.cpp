@@ -1,8 +1,12 @@
 #include "tests/refdata/prod_fixture.h"
 
 #include "core/config/config.h"
+#include "core/db/db.h"
+#include "core/util/popup.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
+
+#include <QTest>
 
 namespace prod_fixture {
 namespace {
@@ -60,5 +64,20 @@ void makeEmptyBases() {
 
 QList<QStringList> prodRows(const QString& sql) { return rows(Prod_Base_File, sql); }
 QList<QStringList> calcRows(const QString& sql) { return rows(Calc_Base_File, sql); }
+
+void Window_Test::TearDown() {
+  Popup::SetTestChooser({});
+  window.reset();
+  DB_Reset();
+}
+
+frmProdNew& Window_Test::show(const QSize& size) {
+  window = std::make_unique<frmProdNew>();
+  window->show();
+  window->resize(size);
+  window->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  return *window;
+}
 
 }  // namespace prod_fixture

@@ -43,21 +43,11 @@ const QString kCalc = QStringLiteral(
 
 QString today() { return rus::dateText(QDate::currentDate()); }
 
-class ProdGridsWindow : public ::testing::Test {
+class ProdGridsWindow : public prod_fixture::Window_Test {
  protected:
-  void TearDown() override {
-    Popup::SetTestChooser({});
-    window.reset();
-    DB_Reset();
-  }
   frmProdNew& open(int32_t code, const QString& calcSql = kCalc, const QString& prodSql = {}) {
     if (!DB_Handle(QString::fromLatin1(Conn_Calc))) prod_fixture::makeBases(calcSql, prodSql);
-    window = std::make_unique<frmProdNew>();
-    window->show();  // the stored placement first, then a size where every column shows
-    window->resize(1100, 700);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->Show_Code(code);
+    show({1100, 700}).Show_Code(code);  // a size where every column shows
     return *window;
   }
   static QPoint center(Grid* g, int row, int col) {
@@ -116,8 +106,6 @@ class ProdGridsWindow : public ::testing::Test {
   }
   static void execCalc(const QString& sql) { db_fixture::execSql(config::basePath(Calc_Base_File), sql); }
   static void execProd(const QString& sql) { db_fixture::execSql(config::basePath(Prod_Base_File), sql); }
-
-  std::unique_ptr<frmProdNew> window;
 };
 
 const QString kWriteError = QStringLiteral("Ошибка записи значения в ячейку: ");

@@ -55,21 +55,9 @@ bool waitFor(const std::function<bool()>& done) {
   return done();
 }
 
-class ProdWindow : public ::testing::Test {
+class ProdWindow : public prod_fixture::Window_Test {
  protected:
-  void TearDown() override {
-    Popup::SetTestChooser({});
-    window.reset();
-    DB_Reset();
-  }
-  frmProdNew& open() {
-    window = std::make_unique<frmProdNew>();
-    window->show();
-    window->resize(900, 600);
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return *window;
-  }
+  frmProdNew& open() { return show({900, 600}); }
   void click(QPushButton* b) {
     ASSERT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
@@ -98,7 +86,6 @@ class ProdWindow : public ::testing::Test {
     }
     return p;
   }
-  std::unique_ptr<frmProdNew> window;
 };
 
 const QString kAll = QStringLiteral("... << < > >> + - Price Nac Meh chk | 1 2 3 4 5 7 8");

@@ -16,6 +16,8 @@ namespace {
 
 using dlg::testing::queueAnswer;
 using dlg::testing::queueInput;
+using refdata_test::doubleClick;
+using refdata_test::lines;
 using refdata_test::WindowTest;
 
 // Rows of the sale-point table as "ID:name" in ID order ("ID:" for Null).
@@ -26,22 +28,10 @@ QStringList rows(const QString& dir) {
   return out;
 }
 
-QStringList lines(const QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
 QList<int> ids(const QListWidget* list) {
   QList<int> out;
   for (int i = 0; i < list->count(); ++i) out << list->item(i)->data(fReal::kIdRole).toInt();
   return out;
-}
-
-void doubleClick(QListWidget* list, int line) {
-  const QRect r = list->visualItemRect(list->item(line));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 const char* kThree = "INSERT INTO dt103 (ID, l1) VALUES (7, 'Кафе'), (3, NULL), (12, 'Буфет');";

@@ -8,6 +8,7 @@
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -32,6 +33,18 @@ std::map<QString, QString> changedSettings(const std::map<QString, QString>& bef
   for (const auto& [key, value] : before)
     if (!after.count(key)) changed[key] = QString();
   return changed;
+}
+
+QStringList lines(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+void doubleClick(QListWidget* list, int line) {
+  const QRect r = list->visualItemRect(list->item(line));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 void WindowTest::SetUp() {

@@ -5,9 +5,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <ostream>
 
+class QListWidget;
 class QMdiArea;
 
 // Readable QString values in failure messages.
@@ -21,6 +23,11 @@ std::map<QString, QString> storedSettings();
 // The keys whose values differ between two snapshots, with the new value ("" when removed).
 std::map<QString, QString> changedSettings(const std::map<QString, QString>& before,
                                            const std::map<QString, QString>& after);
+
+// The texts of a list's lines, in order.
+QStringList lines(const QListWidget* list);
+// A double click on a line as a user gives it: a click that selects it, then the double click.
+void doubleClick(QListWidget* list, int line);
 
 class WindowTest : public ::testing::Test {
  protected:

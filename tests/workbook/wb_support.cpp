@@ -1,15 +1,15 @@
 #include "tests/workbook/wb_support.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include "core/workbook/workbook.h"
 #include "tests/support/test_env.h"
 
 namespace wbtest {
+
+using python_check::runPython;
 
 void WorkbookTest::SetUp() {
   out_ = testing_env::newSubDir(QStringLiteral("out"));
@@ -26,43 +26,6 @@ void WorkbookTest::TearDown() {
   workbook::setOutputFolder(QString());
   workbook::setReadLimits(workbook::ReadLimits());
   excel_testing::reset();
-}
-
-namespace {
-QByteArray runPython(const QString& script, const QStringList& args, const QByteArray& input = {}) {
-  QProcess p;
-  QStringList all{QStringLiteral("-c"), script};
-  all << args;
-  p.start(QStringLiteral("/usr/bin/python3"), all);
-  if (!p.waitForStarted(10000)) {
-    ADD_FAILURE() << "python3 does not start";
-    return {};
-  }
-  if (!input.isEmpty()) p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  if (p.exitCode() != 0) {
-    ADD_FAILURE() << "python3 failed: " << p.readAllStandardError().toStdString();
-    return {};
-  }
-  return p.readAllStandardOutput();
-}
-}  // namespace
-
-QJsonObject readWithOpenpyxl(const QString& path) {
-  QFile f(QStringLiteral(WB_READER_SCRIPT));
-  if (!f.open(QIODevice::ReadOnly)) {
-    ADD_FAILURE() << "reader script missing";
-    return {};
-  }
-  QByteArray out = runPython(QString::fromUtf8(f.readAll()), {path});
-  // the check every written file must pass, run on its own as well
-  runPython(QStringLiteral("import zipfile,sys; assert zipfile.ZipFile(sys.argv[1]).testzip() is None"), {path});
-  return QJsonDocument::fromJson(out).object();
-}
-
-QJsonObject cellOf(const QJsonObject& sheet, const QString& a1) {
-  return sheet.value(QStringLiteral("cells")).toObject().value(a1).toObject();
 }
 
 QString templatePath(const QString& name) { return QStringLiteral(WB_TEMPLATES_DIR) + u'/' + name; }

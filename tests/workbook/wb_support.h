@@ -1,5 +1,7 @@
 #pragma once
 // Shared helpers of the workbook tests: a redirected output folder and opener, openpyxl reads.
+#include "tests/support/python_check.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -19,10 +21,8 @@ class WorkbookTest : public ::testing::Test {
   QStringList opened_;
 };
 
-// The active sheet as openpyxl reads it: {"title", "cells": {"A1": {...}}, "widths", "merged"}.
-// Fails the test (and returns an empty object) when the reader or the zip check fails.
-QJsonObject readWithOpenpyxl(const QString& path);
-QJsonObject cellOf(const QJsonObject& sheet, const QString& a1);
+using python_check::cellOf;
+using python_check::readWithOpenpyxl;
 
 QString templatePath(const QString& name);  // the built calc.xltx / menucalc.xltx
 // The entries of a zip and their bytes (python's zipfile, so no code of the layer is used).
