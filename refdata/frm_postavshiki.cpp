@@ -88,9 +88,7 @@ void frmPostavshiki::Form_SGR_Postav() {
   g.AddColumn({.key = QStringLiteral("colID"), .header = QStringLiteral("ID"), .width = 50, .alignment = 2,
                .visible = false});
   {
-    auto s = settings::open();
-    s->beginGroup(settings::groupOf(kCaption));
-    g.SetTag(s->value(QStringLiteral("sgrSortCol"), QStringLiteral("1")).toString());
+    g.SetTag(settings::open(kCaption)->value(QStringLiteral("sgrSortCol"), QStringLiteral("1")).toString());
   }
   // Equal positions (both "1" by default) keep the order of adding: name, then comment.
   SGR_Apply_Order(g, {SGR_Read_Number(kCaption, QStringLiteral("Col1Order")).value_or(1),
@@ -104,8 +102,7 @@ void frmPostavshiki::Load_Menu_Poastav() {
   p.Clear();
   p.AddItem(Popup_Item{.caption = QStringLiteral("&Добавить"), .itemData = 1});
   p.AddItem(Popup_Item{.caption = QStringLiteral("&Удалить"), .itemData = 2});
-  auto s = settings::open();
-  s->beginGroup(QStringLiteral("UserInterface"));
+  auto s = settings::open(QStringLiteral("UserInterface"));
   p.SetOfficeXP(styleFlag(*s, "OfficeXpStyle", true));
   p.SetGradientHighlight(styleFlag(*s, "GradientHighlight", false));
   p.SetButtonHighlight(styleFlag(*s, "ButtonHighlight", false));

@@ -201,6 +201,12 @@ std::unique_ptr<QSettings> open() {
   return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appName(), appName());
 }
 
+std::unique_ptr<QSettings> open(const QString& section) {
+  auto s = open();
+  s->beginGroup(groupOf(section));
+  return s;
+}
+
 QString groupOf(const QString& section) {
   QString g = section;
   g.replace(u'\\', u'/');

@@ -19,6 +19,8 @@ namespace settings {
 // holder of its own (its own group), sharing the values with Reg_Read/Reg_Save's kept object:
 // what one writes, the other reads at once.
 std::unique_ptr<QSettings> open();
+// The same, already in the group of that section of the system ("Меню", "Documents\TTK").
+std::unique_ptr<QSettings> open(const QString& section);
 // Turns a section name of the system ("Documents\TTK") into a QSettings group path.
 QString groupOf(const QString& section);
 // A setting read as a truth value: "True"/"False" in any case, or a number (not 0 is true);

@@ -4,8 +4,7 @@
 #include "core/util/popup.h"
 
 void Popup_Load_Style(Popup& popup, const QString& section) {
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(section));
+  auto s = settings::open(section);
   const auto xp = settings::truthValue(s->value(QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")).toString());
   if (!xp) return;
   popup.SetOfficeXP(*xp);

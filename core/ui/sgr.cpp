@@ -15,13 +15,6 @@
 
 namespace {
 
-// The store opened on a section.
-std::unique_ptr<QSettings> openSection(const QString& section) {
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(section));
-  return s;
-}
-
 QString formName(const Grid& grid) {
   const QWidget* form = Grid_Form(grid);
   return form ? form->objectName() : QString();
@@ -57,7 +50,7 @@ QWidget* Grid_Form(const QWidget& widget) {
 
 void SGR_Add_Column(Grid& grid, const QString& key, const QString& header, int32_t width, int32_t icon,
                     int32_t alignment, bool visible, bool fixedWidth, const QString& format, const QString& tag) {
-  const auto s = openSection(formName(grid));
+  const auto s = settings::open(formName(grid));
   Grid_Column c;
   c.key = key;
   c.header = stored(*s, key + QStringLiteral("_Text")).value_or(header);
@@ -72,12 +65,12 @@ void SGR_Add_Column(Grid& grid, const QString& key, const QString& header, int32
 }
 
 void SGR_Save_Width(Grid& grid, const QString& section, const QString& key, int32_t width) {
-  openSection(section)->setValue(at(grid, key + QStringLiteral("@Width")), QString::number(width));
+  settings::open(section)->setValue(at(grid, key + QStringLiteral("@Width")), QString::number(width));
 }
 
 void SGR_Save_Order(Grid& grid) {
   if (grid.Columns() == 0) return;
-  const auto s = openSection(formName(grid));
+  const auto s = settings::open(formName(grid));
   for (int i = 1; i <= grid.Columns(); ++i)
     s->setValue(at(grid, grid.ColumnKey(i) + QStringLiteral("@Order")), QString::number(grid.ColumnOrder(i)));
 }
@@ -87,7 +80,7 @@ void SGR_Load_Order(Grid& grid) {
   if (n == 0) return;
   std::vector<int32_t> positions;
   {
-    const auto s = openSection(formName(grid));
+    const auto s = settings::open(formName(grid));
     for (int i = 1; i <= n; ++i)
       positions.push_back(wholeNumber(*s, at(grid, grid.ColumnKey(i) + QStringLiteral("@Order"))).value_or(i));
   }
@@ -105,11 +98,11 @@ void SGR_Apply_Order(Grid& grid, const std::vector<int32_t>& positions) {
 }
 
 std::optional<int32_t> SGR_Read_Number(const QString& section, const QString& key) {
-  return wholeNumber(*openSection(section), key);
+  return wholeNumber(*settings::open(section), key);
 }
 
 void SGR_Write_Number(const QString& section, const QString& key, int32_t value) {
-  openSection(section)->setValue(key, QString::number(value));
+  settings::open(section)->setValue(key, QString::number(value));
 }
 
 int32_t SGR_Read_Width(const QString& section, const QString& key, int32_t defaultWidth) {
@@ -131,7 +124,7 @@ void SGR_Sort(Grid* grid, int32_t& column) {
   }
   grid->SetRedraw(false);
   grid->SetTag(QString::number(column));
-  openSection(formName(*grid))->setValue(grid->objectName() + QStringLiteral("@SortCol"), grid->Tag());
+  settings::open(formName(*grid))->setValue(grid->objectName() + QStringLiteral("@SortCol"), grid->Tag());
   grid->Sort(column, true);  // a column the grid does not have sorts nothing
   grid->SetRedraw(true);
 }
@@ -139,7 +132,7 @@ void SGR_Sort(Grid* grid, int32_t& column) {
 void Save_Col_Order(Grid& grid) {
   if (grid.Columns() < 2) return;
   const QWidget* form = Grid_Form(grid);
-  const auto s = openSection(form ? form->windowTitle() : QString());
+  const auto s = settings::open(form ? form->windowTitle() : QString());
   for (int i = 1; i <= grid.Columns(); ++i)
     s->setValue(grid.objectName() + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
                 QString::number(grid.ColumnOrder(i)));

@@ -38,8 +38,7 @@ void Window_Placement::Apply() {
   if (frame_) return;
   QWidget* target = frame();
   FlagGuard loading(Form_Loading);
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(section_));
+  auto s = settings::open(section_);
   const double height = twipsValue(*s, QStringLiteral("Height"), 4755);
   const double width = twipsValue(*s, QStringLiteral("Width"), 5655);
   const double top = twipsValue(*s, QStringLiteral("Top"), 0);
@@ -76,8 +75,7 @@ void Window_Placement::Save() {
   if (normal_ == storedNormal_ && (!options_.writesState || state == storedState_)) return;
   storedNormal_ = normal_;
   storedState_ = state;
-  auto s = settings::open();
-  s->beginGroup(settings::groupOf(section_));
+  auto s = settings::open(section_);
   if (normal_.isValid()) {
     s->setValue(QStringLiteral("Height"), QString::number(Px_To_Twips(normal_.height())));
     s->setValue(QStringLiteral("Width"), QString::number(Px_To_Twips(normal_.width())));
