@@ -2,7 +2,6 @@
 
 #include "core/config/settings_store.h"
 #include "core/ui/grid.h"
-#include "core/util/error.h"
 #include "core/util/numtext.h"
 
 #include <QApplication>
@@ -115,12 +114,7 @@ void SGR_Sort(Grid* grid, int32_t& column) {
   if (!grid) return;
   if (grid->Tag().isEmpty() && column == 0) column = 1;
   if (column == 0) {
-    if (const auto fromTag = rus::toDouble(grid->Tag().trimmed())) {
-      try {
-        column = rus::toInt32(*fromTag);
-      } catch (const VtError&) {
-      }
-    }
+    if (const auto fromTag = rus::toDouble(grid->Tag().trimmed())) column = rus::tryInt32(*fromTag).value_or(column);
   }
   grid->SetRedraw(false);
   grid->SetTag(QString::number(column));
