@@ -457,11 +457,14 @@ void frmMenu::Button() {
   cboReal->setEnabled(!first || first->childCount() == 0);
 }
 
-void frmMenu::Generate_Tree_Menu() { ::Generate_Tree_Menu(trvMenu, model_, treeState_); }
+void frmMenu::Generate_Tree_Menu() {
+  ::Generate_Tree_Menu(trvMenu, model_, treeState_);
+  emit menuTreeRebuilt();
+}
 
 QTreeWidgetItem* frmMenu::Newest_Dish_Node() const {
   if (treeState_.Newest_Dish_Key.isEmpty()) return nullptr;
-  return Find_Node(trvMenu, treeState_.Newest_Dish_Key);
+  return Find_Dish_Node(trvMenu, treeState_.Newest_Dish_Key);
 }
 
 void frmMenu::Clear_Menu(bool ask) {

@@ -92,6 +92,10 @@ class frmMenu : public QWidget {
   QLabel* lblOut = nullptr;
   QLineEdit* txtOut = nullptr;
 
+ signals:
+  // After each rebuild of the menu tree.
+  void menuTreeRebuilt();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -3,7 +3,8 @@
 //   seasonally corrected) beside the same SQL on bare prepared statements, with the same read
 //   transactions and the same one committed register transaction, on a copy of the same files;
 // - the same add with a register of 100,000 rows beside an empty register;
-// - rebuilding the menu tree of 300 and of 3,000 dishes beside the same nodes made with bare Qt;
+// - rebuilding the menu tree after an add at 300, 1,000 and 3,000 dishes, and its first rebuild
+//   (every node made) beside the same nodes made with bare Qt;
 // - adding a whole base through the window; colBludo::Add.
 // Figures and floors alternate within each iteration, so a busy machine slows both alike; the
 // counters are the figures to read (wall time; "cpu" counters are the thread's CPU time).
@@ -477,43 +478,54 @@ struct Tree_Case {
     Generate_Tree_Menu(&tree, *model, state);
     for (int i = 0; i < tree.topLevelItemCount(); ++i) nodes.push_back(copyOf(tree.topLevelItem(i)));
   }
+  // A dish added as Add_Bludo_To_Menu leaves it in the menu: a new entry at the end of its
+  // variant and a new instance with lines of their own, here copied from dish i of the menu.
+  void addCopy(int i) {
+    const int32_t source = (i - 1) % model->Instance_Count() + 1;
+    const auto lines = model->Dish_Instances(source);
+    auto entry = model->Add_Dish_Entry(1 + i % 3, lines->Item(1)->Record().NameND, QStringLiteral("0"));
+    auto target = model->Dish_Instances(entry->ID.toInt());
+    for (const auto& line : *lines) target->Add()->setClsProds(std::make_shared<clsProds>(line->Record()));
+  }
 };
 
-// Rebuilds of n dishes one after another, as after each add (the menu as it was but for one
-// dish): ms, and per dish for the growth from 300 to 3,000. Cold: each rebuild as the first one
-// after a menu is loaded, nothing of an earlier one to reuse.
-void rebuilds(benchmark::State& state, bool cold) {
+// The rebuild after each add: a dish added, then the tree rebuilt, one after another. The menu
+// grows by one dish each time, so the counter is per dish of the mean size.
+void BM_Generate_Tree_Menu(benchmark::State& state) {
   bases();
   const int n = static_cast<int>(state.range(0));
   Tree_Case c(n);
   Stopwatch w;
+  int added = 0;
   for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      c.state = Menu_Tree_State();
-      state.ResumeTiming();
-    }
+    state.PauseTiming();
+    c.addCopy(n + ++added);
+    state.ResumeTiming();
     w.start();
     Generate_Tree_Menu(&c.tree, *c.model, c.state);
     w.stop();
     benchmark::DoNotOptimize(c.tree.topLevelItemCount());
   }
-  state.counters["us_per_dish"] = w.wall * 1e6 / static_cast<double>(state.iterations()) / n;
+  const double k = static_cast<double>(state.iterations());
+  state.counters["ms"] = w.wall * 1e3 / k;
+  state.counters["us_per_dish"] = w.wall * 1e6 / k / (n + (added + 1) / 2.0);
 }
-void BM_Generate_Tree_Menu(benchmark::State& state) { rebuilds(state, false); }
-void BM_Generate_Tree_Menu_Cold(benchmark::State& state) { rebuilds(state, true); }
-BENCHMARK(BM_Generate_Tree_Menu)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Generate_Tree_Menu_Cold)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate_Tree_Menu)->Arg(300)->Arg(1000)->Arg(3000)->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// Each rebuild beside its floor, alternating; the floor's own growth from 300 to 3,000 shows
-// what the memory of that many nodes costs whatever makes them.
-void BM_Generate_Tree_Menu_Floor(benchmark::State& state) {
+// The rebuild that makes every node: the first one after the window opened (or a menu was
+// loaded into a new window), beside the same nodes made with bare Qt, alternating; the floor's
+// own growth from 300 to 3,000 shows what the memory of that many nodes costs whatever makes them.
+void BM_Generate_Tree_Menu_Cold(benchmark::State& state) {
   bases();
   const int n = static_cast<int>(state.range(0));
   Tree_Case c(n);
   bareRebuild(c.bare, c.nodes);
   Stopwatch rebuild, floor;
   for (auto _ : state) {
+    state.PauseTiming();
+    Prepare_Tree_Menu(&c.tree, *c.model);
+    c.state = Menu_Tree_State();
+    state.ResumeTiming();
     rebuild.start();
     Generate_Tree_Menu(&c.tree, *c.model, c.state);
     rebuild.stop();
@@ -525,9 +537,10 @@ void BM_Generate_Tree_Menu_Floor(benchmark::State& state) {
   state.counters["ms"] = rebuild.wall * 1e3 / k;
   state.counters["floor_ms"] = floor.wall * 1e3 / k;
   state.counters["x_floor"] = rebuild.wall / floor.wall;
+  state.counters["us_per_dish"] = rebuild.wall * 1e6 / k / n;
   state.counters["floor_us_per_dish"] = floor.wall * 1e6 / k / n;
 }
-BENCHMARK(BM_Generate_Tree_Menu_Floor)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate_Tree_Menu_Cold)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The whole base through the window: the base chosen in the left tree, ">" pressed; every dish
 // is added and the menu tree rebuilt once at the end.

@@ -30,6 +30,11 @@ std::shared_ptr<::clsProds> clsBludo::clsProds() {
   return held_;
 }
 
+const ::clsProds& clsBludo::Record() const {
+  static const ::clsProds empty;
+  return held_ ? *held_ : empty;
+}
+
 void clsBludo::setClsProds(std::shared_ptr<::clsProds> record) { held_ = std::move(record); }
 
 std::shared_ptr<clsBludo> colBludo::Add(const QString& sKey) {

@@ -123,6 +123,9 @@ class clsBludo {
  public:
   std::shared_ptr<::clsProds> clsProds();
   void setClsProds(std::shared_ptr<::clsProds> record);
+  // The held record read without taking a share of it, for walks over many lines (a share is
+  // an atomic count per line); an empty record when none is held.
+  const ::clsProds& Record() const;
 
  private:
   std::shared_ptr<::clsProds> held_;
@@ -153,6 +156,8 @@ class colRation {
  public:
   std::shared_ptr<::colBludo> colBludo();
   void setColBludo(std::shared_ptr<::colBludo> collection);
+  // The held collection without creating one; null when none is held yet.
+  const ::colBludo* Held() const { return held_.get(); }
 
  private:
   std::shared_ptr<::colBludo> held_;

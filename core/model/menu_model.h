@@ -48,6 +48,14 @@ class Menu_Model {
   std::shared_ptr<colBludo> Ration(int32_t v) { return Menu_Rations(v).colBludo(); }
   // Elements that exist (not grown further by this call).
   int32_t Ration_Count() const { return static_cast<int32_t>(rations_.size()); }
+  // The entries of variant v to read only, taking no new stamp and creating nothing; null when
+  // there are none yet.
+  const colBludo* Read_Ration(int32_t v) const;
+  // A stamp of variant v's entries, new whenever they may have changed other than by a dish
+  // added at the end (Add_Dish_Entry): each handing out of them by Menu_Rations or Ration, which
+  // may be written through, takes one, as does the renumbering of instances. 0 outside the
+  // elements that exist.
+  uint64_t Ration_Stamp(int32_t v) const;
 
   // ---- dish instances ----
   int32_t Instance_Count() const { return static_cast<int32_t>(instances_.size()); }
@@ -55,6 +63,12 @@ class Menu_Model {
   std::shared_ptr<colBludo> Dish_Instances(int32_t k) const;
   // Instance k, or null outside 1..K (for readers that treat a missing instance as empty).
   std::shared_ptr<colBludo> Find_Instance(int32_t k) const;
+  // The lines of instance k to read only, taking no new stamp; null outside 1..K.
+  const colBludo* Read_Instance(int32_t k) const;
+  // A stamp of instance k, new whenever its lines may have changed: each handing out of them by
+  // Dish_Instances or Find_Instance, which may be written through, takes one, as does a new
+  // instance. No two instances of any menu ever share one. 0 outside 1..K.
+  uint64_t Instance_Stamp(int32_t k) const;
   bool Has_Free_Slot() const;
   // The numbering rule of a new dish: takes the free slot (1) or appends instance K + 1.
   // Returns the number; the caller appends the lines to Dish_Instances(number).
@@ -95,6 +109,12 @@ class Menu_Model {
 
  private:
   QStringList variants_;
+  // The element of variant v without a new stamp, for the operations here that only read the
+  // entries or add one at the end.
+  colRation& rationOf(int32_t v);
+
   std::vector<colRation> rations_;
+  std::vector<uint64_t> rationStamps_;  // parallel to rations_
   std::vector<std::shared_ptr<colBludo>> instances_;
+  mutable std::vector<uint64_t> stamps_;  // parallel to instances_
 };

@@ -8,6 +8,7 @@
 #include "core/util/numtext.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -157,15 +158,9 @@ double Get_Price_Prod(int32_t ID_Sel, int32_t& KodProd, bool withNac, int32_t ID
 
 namespace {
 
-// The sum of the dish's line costs with its extra markup; nullopt when it has no lines or the
-// sum is not finite (the price is then 0, and no setting is read).
-std::optional<double> dishSum(const Menu_Model& menu, int32_t k, double m) {
-  auto lines = menu.Find_Instance(k);
-  if (!lines || lines->Count() == 0) return std::nullopt;
-
-  double S = 0;
-  for (const auto& line : *lines) S = line->clsProds()->En + S;
-
+// The line sum with the dish's extra markup; nullopt when that is not finite (the price is then
+// 0, and no setting is read).
+std::optional<double> markedUp(double S, double m) {
   if (m != 0) S = (m + 100) * S / 100;
   if (!std::isfinite(S)) return std::nullopt;
   return S;
@@ -180,14 +175,28 @@ double withVat(double S, const pricing::Vat& vat) {
 
 }  // namespace
 
+double pricing::Line_Sum(const colBludo& lines) {
+  double S = 0;
+  for (const auto& line : lines) S = line->Record().En + S;
+  return S;
+}
+
+double pricing::Price_Of_Line_Sum(double sum, double m, const Vat& vat) {
+  const auto S = markedUp(sum, m);
+  return S ? withVat(*S, vat) : 0;
+}
+
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m) {
-  const auto S = dishSum(menu, k, m);
+  const colBludo* lines = menu.Read_Instance(k);
+  if (!lines || lines->Count() == 0) return 0;
+  const auto S = markedUp(pricing::Line_Sum(*lines), m);
   return S ? withVat(*S, pricing::readVat()) : 0;
 }
 
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m, const pricing::Vat& vat) {
-  const auto S = dishSum(menu, k, m);
-  return S ? withVat(*S, vat) : 0;
+  const colBludo* lines = menu.Read_Instance(k);
+  if (!lines || lines->Count() == 0) return 0;
+  return pricing::Price_Of_Line_Sum(pricing::Line_Sum(*lines), m, vat);
 }
 
 std::vector<Unit_Row> Load_Units() {

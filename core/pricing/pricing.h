@@ -9,6 +9,7 @@
 #include <vector>
 
 class Menu_Model;
+class colBludo;
 
 // Unit price of product KodProd (0 is taken as 1, and the caller's variable then holds 1).
 // ID_Sel 0: the one supplier price row of any supplier (0 when there are none or several);
@@ -46,6 +47,12 @@ Vat readVat();  // both, read now
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m);
 // The same with the VAT settings read beforehand, for pricing every dish of a menu at once.
 double Get_Price_Bludo(const Menu_Model& menu, int32_t k, double m, const pricing::Vat& vat);
+namespace pricing {
+// The two steps of that price, for a reader that keeps a dish's line sum while its lines stay:
+// the sum of the lines' En in their order, and the price of a dish with that sum.
+double Line_Sum(const colBludo& lines);
+double Price_Of_Line_Sum(double sum, double m, const Vat& vat);
+}  // namespace pricing
 
 // The units of measure (EDI_Table on connection "1"): read-only for the whole system.
 struct Unit_Row {

@@ -1,3 +1,4 @@
+#include "core/config/settings_store.h"
 #include "core/model/menu_model.h"
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
@@ -170,6 +171,95 @@ TEST_F(MenuTree, NewestDishIsForgottenWhenTheMenuEmpties) {
   model.Clear_Menu(QStringList{QStringLiteral("Завтрак")});
   Generate_Tree_Menu(&tree, model, state);
   EXPECT_TRUE(state.Newest_Dish_Key.isEmpty());
+}
+
+// A node and everything under it as the tree shows it: text, key, place, picture, expansion.
+QStringList described(const QTreeWidgetItem* node, int depth = 0) {
+  QStringList lines{QStringLiteral("%1%2 | %3 | %4 | %5 | %6")
+                        .arg(QString(depth * 2, u' '), Node_Key(node), node->text(0))
+                        .arg(node->data(0, kNodeOrderRole).toInt())
+                        .arg(node->icon(0).cacheKey())
+                        .arg(node->isExpanded() ? "+" : "-")};
+  for (int i = 0; i < node->childCount(); ++i) lines += described(node->child(i), depth + 1);
+  return lines;
+}
+
+QStringList described(const QTreeWidget& tree) {
+  QStringList lines;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i) lines += described(tree.topLevelItem(i));
+  return lines;
+}
+
+// The tree kept up to date across rebuilds against a tree made anew from the same menu and the
+// same recorded expansion, after each kind of change a menu goes through.
+TEST_F(MenuTree, ARebuiltTreeIsTheTreeMadeAnew) {
+  QObject::connect(&tree, &QTreeWidget::itemExpanded, [&](QTreeWidgetItem* n) { state.Record_Expand(Node_Key(n), true); });
+  QObject::connect(&tree, &QTreeWidget::itemCollapsed, [&](QTreeWidgetItem* n) { state.Record_Expand(Node_Key(n), false); });
+  const auto compare = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const std::size_t reportsBefore = dlg::testing::shown().size();
+    Generate_Tree_Menu(&tree, model, state);
+    const std::size_t reports = dlg::testing::shown().size() - reportsBefore;
+    QTreeWidget fresh;
+    Menu_Tree_State freshState;
+    for (const auto& [key, expanded] : state.Expand_State()) freshState.Record_Expand(key, expanded);
+    Generate_Tree_Menu(&fresh, model, freshState);
+    EXPECT_EQ(described(tree), described(fresh));
+    EXPECT_EQ(state.Newest_Dish_Key, freshState.Newest_Dish_Key);
+    EXPECT_EQ(reports, dlg::testing::shown().size() - reportsBefore - reports);
+    EXPECT_EQ(tree.currentItem(), nullptr);
+  };
+  addDish(model, 1, "А1", "База А", {1, 2});
+  addDish(model, 2, "Б1", "База Б", {3});
+  compare("the first dishes");
+  tree.topLevelItem(0)->setExpanded(true);
+  tree.topLevelItem(0)->child(0)->setExpanded(true);
+  tree.topLevelItem(0)->child(0)->child(0)->setExpanded(true);
+  tree.setCurrentItem(tree.topLevelItem(1));
+
+  addDish(model, 1, "Б2", "База Б", {4, 5, 6});
+  addDish(model, 1, "А3", "База А", {7});
+  addDish(model, 2, "Б4", "База Б", {8});
+  compare("dishes added at the ends, a new section among them");
+
+  model.Dish_Instances(1)->Item(2)->clsProds()->En = 2.5;
+  compare("a line cost corrected");
+  model.Dish_Instances(3)->Add()->clsProds()->FullName = "Соль";
+  compare("a line added");
+  model.Ration(2)->Item(1)->clsProds()->SV = 10;
+  compare("a dish's markup corrected");
+
+  Reg_Save(15, QStringLiteral("bNDS"), QStringLiteral("1"));
+  Reg_Save(15, QStringLiteral("dNDS"), QStringLiteral("20"));
+  compare("VAT on");
+  Reg_Save(15, QStringLiteral("bNDS"), QStringLiteral("0"));
+  compare("VAT off");
+
+  model.Add_Dish_Entry(2, "Пустышка", "100");
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  compare("a dish without lines, reported by each tree");
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  dlg::testing::queueAnswer(dlg::Answer::Ok);
+  compare("and again on the next rebuild");
+  model.Withdraw_Last_Dish(2);
+  compare("the last dish withdrawn");
+
+  model.Remove_Dish(1, 1);
+  compare("the first dish removed, the later ones renumbered");
+  tree.topLevelItem(1)->setExpanded(true);
+  model.Remove_Dish(1, 1);
+  compare("a section emptied");
+
+  state.Reset_Expand();
+  compare("the expansion reset");
+
+  Prepare_Tree_Menu(&tree, model);
+  compare("the tree cleared by the window's opening");
+
+  model.Clear_Menu(QStringList{QStringLiteral("Ужин")});
+  addDish(model, 1, "В1", "База В", {1});
+  compare("a menu of other variants");
 }
 
 TEST(NodeKeys, KindTestsReadTheExactPrefix) {

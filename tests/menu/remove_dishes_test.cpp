@@ -86,7 +86,7 @@ TEST_F(RemoveDishes, ASectionGoesWholeWithOneRebuildAndLeavesItsVariantSelected)
   add(2, "Первые блюда", "Суп");
   ASSERT_EQ(entries(1).size(), 4);
 
-  QSignalSpy rebuilds(w.trvMenu->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy rebuilds(&w, &frmMenu::menuTreeRebuilt);
   press("smn00010002");
   EXPECT_EQ(rebuilds.count(), 1);
   EXPECT_EQ(entries(1), QStringList{"Котлета:1"});
@@ -103,7 +103,7 @@ TEST_F(RemoveDishes, AVariantGoesWholeSectionBySectionAndStaysSelected) {
   add(1, "Салаты", "Салат зимний");
   add(1, "Вторые блюда", "Котлета", "70");
 
-  QSignalSpy rebuilds(w.trvMenu->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy rebuilds(&w, &frmMenu::menuTreeRebuilt);
   click(w.trvMenu, node("mmn0001"));
   QTest::keyClick(w.trvMenu, Qt::Key_Delete);
   EXPECT_EQ(rebuilds.count(), 3);  // once after each of its three sections
