@@ -214,7 +214,7 @@ void setNode(Menu_Node& node, const QString& key, const QString& text, int32_t o
   node.setOrder(order);
 }
 
-// Entry `index` of variant v put under the variant's node: into its section by base, made when
+// An entry of the variant put under the variant's node: into its section by base, made when
 // the base is new, at the next place of its section. Existing nodes at that place are brought
 // up to date (the variant is being made again in place); past them new nodes are made.
 void placeEntry(Rebuild& r, const QString& v4, const clsProds& entry, Shown::Variant& variant) {
@@ -424,7 +424,7 @@ void Generate_Tree_Menu(QTreeWidget* tree, Menu_Model& model, Menu_Tree_State& s
     const bool kept = static_cast<std::size_t>(v) <= variants.size();
     if (!kept) variants.emplace_back().node = new Menu_Node(name, key, order, kPicVariant);
     Shown::Variant& variant = variants[static_cast<std::size_t>(v) - 1];
-    setNode(*variant.node, key, name, order, kPicVariant);
+    if (kept) setNode(*variant.node, key, name, order, kPicVariant);
     if (kept && entriesAsShown(r, v, variant)) {
       // Only dishes added at the end are new; the others are shown as they are.
       for (const Shown::Dish& d : variant.dishes) {
