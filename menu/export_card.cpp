@@ -326,8 +326,9 @@ bool startSession(const QString& procedure) {
 // of them may change the menu.
 std::vector<std::shared_ptr<clsProds>> entriesOf(Menu_Model& menu, int32_t v) {
   std::vector<std::shared_ptr<clsProds>> entries;
-  if (v < 1 || v > menu.Ration_Count()) return entries;
-  for (const auto& holder : *menu.Ration(v)) entries.push_back(holder->clsProds());
+  const colBludo* ration = menu.Read_Ration(v);
+  if (!ration) return entries;
+  for (const auto& holder : *ration) entries.push_back(holder->clsProds());
   return entries;
 }
 
@@ -395,7 +396,7 @@ bool Preview_Calc(const Menu_Model& menu, int32_t lngBl, const QDate& datDate, d
     report(QStringLiteral("Нет шаблона калькуляции"), proc);
     return false;
   }
-  const auto instance = menu.Find_Instance(lngBl);
+  const colBludo* instance = menu.Read_Instance(lngBl);
   if (!instance) {
     report(QStringLiteral("Блюдо не найдено в меню, калькуляция не составлена"), proc);
     return false;

@@ -46,7 +46,7 @@ int wholeFlag(const char* key, const char* defaultValue) {
 
 // The recipe base of a dish: the base name on the first line of its instance.
 QString baseOf(const Menu_Model& menu, const clsProds& entry) {
-  const auto lines = menu.Find_Instance(export_card::instanceOf(entry));
+  const colBludo* lines = menu.Read_Instance(export_card::instanceOf(entry));
   if (!lines || lines->Count() == 0) return QString();
   return lines->Item(1)->clsProds()->ID;
 }
@@ -94,7 +94,8 @@ void writeVariant(workbook::Workbook& wb, Menu_Model& menu, int32_t v, const QDa
   step([&] { wb.cell(QStringLiteral("a5")).setText(rus::dateText(date)); });
 
   std::vector<std::shared_ptr<clsProds>> dishes;
-  for (const auto& holder : *menu.Ration(v)) dishes.push_back(holder->clsProds());
+  if (const colBludo* ration = menu.Read_Ration(v))
+    for (const auto& holder : *ration) dishes.push_back(holder->clsProds());
   std::vector<QString> bases;
   for (const auto& d : dishes) bases.push_back(baseOf(menu, *d));
   const std::vector<Group> groups = groupList(bases);
@@ -180,7 +181,7 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
         const QTreeWidgetItem* node = Find_Node(trvMenu, key);
         if (!node || node->childCount() == 0) continue;
       }
-      if (v > menu.Ration_Count() || menu.Ration(v)->Count() == 0) continue;
+      if (const colBludo* ration = menu.Read_Ration(v); !ration || ration->Count() == 0) continue;
       if (!QFileInfo(path).isFile()) {
         report(QStringLiteral("Нет шаблона меню"));
         break;

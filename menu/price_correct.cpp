@@ -13,6 +13,7 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -188,12 +189,17 @@ double Line_Unit_Price(double cost, double gross, double koef) {
 std::vector<Line_Cost> Recost_Product_Lines(const Menu_Model& menu, int32_t kod, double P0, double x, double koef) {
   std::vector<Line_Cost> costs;
   for (int32_t k = 1; k <= menu.Instance_Count(); ++k) {
+    const colBludo& read = *menu.Read_Instance(k);
+    const auto isProduct = [kod](const std::shared_ptr<clsBludo>& line) {
+      const auto code = numberOf(line->Record().Kod);
+      return code && *code == kod;
+    };
+    // Only the instances with the product are taken for writing, so the others stay as shown.
+    if (std::none_of(read.begin(), read.end(), isProduct)) continue;
     const auto lines = menu.Dish_Instances(k);
-    const int32_t count = lines->Count();
-    for (int32_t j = 1; j <= count; ++j) {
-      auto line = lines->Item(j)->clsProds();
-      const auto code = numberOf(line->Kod);
-      if (!code || *code != kod) continue;
+    for (const auto& item : *lines) {
+      if (!isProduct(item)) continue;
+      auto line = item->clsProds();
       const double En = (P0 == 0 || line->En == 0) ? line->Brutto * x * koef : line->En * x / P0;
       costs.push_back({line, checkedNumber(En)});
     }
