@@ -103,14 +103,16 @@ void installTreePictures() {
 
 void installMainPictures() {
   // The card popup's items show no pictures; the list is the style's own standard icons.
-  QStyle* style = QApplication::style();
-  QList<QIcon> images;
-  for (QStyle::StandardPixmap which :
-       {QStyle::SP_FileDialogListView, QStyle::SP_MediaSkipBackward, QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight,
-        QStyle::SP_MediaSkipForward, QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
-        QStyle::SP_DialogSaveButton})
-    images << style->standardIcon(which);
-  app_state::setMainImages(images);
+  app_state::setMainImages([] {
+    QStyle* style = QApplication::style();
+    QList<QIcon> images;
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_FileDialogListView, QStyle::SP_MediaSkipBackward, QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight,
+          QStyle::SP_MediaSkipForward, QStyle::SP_FileDialogNewFolder, QStyle::SP_TrashIcon,
+          QStyle::SP_DialogSaveButton})
+      images << style->standardIcon(which);
+    return images;
+  });
 }
 
 QIcon appIcon() {  // a pot with a price tag

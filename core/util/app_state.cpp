@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <map>
+#include <utility>
 
 namespace app_state {
 
@@ -14,6 +15,7 @@ struct State {
   std::function<void(const QString&)> statusSink;
   std::map<int, QIcon> images;
   QList<QIcon> mainImages;
+  std::function<QList<QIcon>()> makeMainImages;
   std::function<void(const QString&)> opener;
 };
 State& state() {
@@ -42,10 +44,17 @@ QIcon treeImage(int number) {
   return it == state().images.end() ? QIcon() : it->second;
 }
 
-void setMainImages(const QList<QIcon>& images) { state().mainImages = images; }
-const QList<QIcon>& mainImages() { return state().mainImages; }
+void setMainImages(std::function<QList<QIcon>()> make) {
+  state().mainImages.clear();
+  state().makeMainImages = std::move(make);
+}
+const QList<QIcon>& mainImages() {
+  State& s = state();
+  if (s.makeMainImages) s.mainImages = std::exchange(s.makeMainImages, nullptr)();
+  return s.mainImages;
+}
 QIcon mainImage(int number) {
-  const auto& images = state().mainImages;
+  const auto& images = mainImages();
   return number >= 1 && number <= images.size() ? images[number - 1] : QIcon();
 }
 

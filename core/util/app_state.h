@@ -24,8 +24,9 @@ void setTreeImage(int number, const QIcon& icon);
 QIcon treeImage(int number);  // a null icon when unset
 
 // The main window's second picture list (imlMain), which the product window hands to its card
-// popup; empty until the main window exists.
-void setMainImages(const QList<QIcon>& images);
+// popup; empty until the main window exists. Made at its first read: the style's pictures are
+// decoded from files, which start-up need not wait for.
+void setMainImages(std::function<QList<QIcon>()> make);
 const QList<QIcon>& mainImages();
 QIcon mainImage(int number);  // by its 1-based picture number; a null icon when there is none
 
