@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QTreeWidget>
 #include <cmath>
 
@@ -115,27 +114,26 @@ TEST_F(CardTest, DefaultLayoutOfTheWorkedExample) {
   // The same file as an independent reader sees it.
   const QJsonObject py = readWithOpenpyxl(path);
   EXPECT_EQ(pyText(py, "L3"), QStringLiteral("12/3"));
-  EXPECT_EQ(pyCell(py, "L3").value("t").toString(), QStringLiteral("s"));
+  EXPECT_EQ(pyCell(py, "L3").value("type").toString(), QStringLiteral("s"));
   EXPECT_EQ(pyText(py, "F4"), QStringLiteral("Борщ"));
   EXPECT_EQ(pyText(py, "E5"), QStringLiteral("марта"));
   EXPECT_EQ(pyText(py, "H5"), QStringLiteral("2024 г."));
   EXPECT_EQ(pyText(py, "A12"), QStringLiteral("Наценка (10,%):"));
-  EXPECT_DOUBLE_EQ(pyCell(py, "L11").value("v").toDouble(), 500);
-  EXPECT_DOUBLE_EQ(pyCell(py, "L12").value("v").toDouble(), 50);
-  EXPECT_DOUBLE_EQ(pyCell(py, "L13").value("v").toDouble(), 5.5);
-  EXPECT_DOUBLE_EQ(pyCell(py, "J9").value("v").toDouble(), 1.5 / 0.05);
+  EXPECT_DOUBLE_EQ(pyCell(py, "L11").value("value").toDouble(), 500);
+  EXPECT_DOUBLE_EQ(pyCell(py, "L12").value("value").toDouble(), 50);
+  EXPECT_DOUBLE_EQ(pyCell(py, "L13").value("value").toDouble(), 5.5);
+  EXPECT_DOUBLE_EQ(pyCell(py, "J9").value("value").toDouble(), 1.5 / 0.05);
   EXPECT_EQ(pyText(py, "I14"), QStringLiteral("=\"150/50\""));
   EXPECT_EQ(pyText(py, "I14", true), QStringLiteral("150/50"));
-  EXPECT_TRUE(pyCell(py, "L13").value("b").toBool());
-  EXPECT_TRUE(pyCell(py, "B18").value("b").toBool());
-  EXPECT_TRUE(pyCell(py, "B18").value("i").toBool());
-  const QJsonArray a8 = pyCell(py, "A8").value("bd").toArray();
-  EXPECT_EQ(a8[0].toString(), QStringLiteral("medium"));
-  EXPECT_EQ(a8[1].toString(), QStringLiteral("medium"));
-  EXPECT_EQ(pyCell(py, "L10").value("bd").toArray()[2].toString(), QStringLiteral("medium"));
-  EXPECT_EQ(pyCell(py, "L10").value("bd").toArray()[3].toString(), QStringLiteral("medium"));
-  const bool thinBetween = pyCell(py, "E8").value("bd").toArray()[2].toString() == QLatin1String("thin") ||
-                           pyCell(py, "E9").value("bd").toArray()[1].toString() == QLatin1String("thin");
+  EXPECT_TRUE(pyCell(py, "L13").value("bold").toBool());
+  EXPECT_TRUE(pyCell(py, "B18").value("bold").toBool());
+  EXPECT_TRUE(pyCell(py, "B18").value("italic").toBool());
+  EXPECT_EQ(pyCell(py, "A8").value("left").toString(), QStringLiteral("medium"));
+  EXPECT_EQ(pyCell(py, "A8").value("top").toString(), QStringLiteral("medium"));
+  EXPECT_EQ(pyCell(py, "L10").value("bottom").toString(), QStringLiteral("medium"));
+  EXPECT_EQ(pyCell(py, "L10").value("right").toString(), QStringLiteral("medium"));
+  const bool thinBetween = pyCell(py, "E8").value("bottom").toString() == QLatin1String("thin") ||
+                           pyCell(py, "E9").value("top").toString() == QLatin1String("thin");
   EXPECT_TRUE(thinBetween);
 }
 
@@ -344,7 +342,7 @@ TEST_F(CardTest, ZeroMassAndZeroFactorLeaveCellsEmpty) {
   EXPECT_DOUBLE_EQ(wb->cell("L8").number(), 200);
   const QJsonObject py = readWithOpenpyxl(opened().back());
   for (const auto& cell : py.value("cells").toObject()) {
-    const QString v = cell.toObject().value("v").toString();
+    const QString v = cell.toObject().value("value").toString();
     EXPECT_FALSE(v.contains(QStringLiteral("inf")) || v.contains(QStringLiteral("nan")));
   }
 }

@@ -8,9 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 
 QString ExportTest::templatesDir() { return testing_env::dataDir() + QStringLiteral("/Шаблоны"); }
 
@@ -80,18 +77,6 @@ std::unique_ptr<workbook::Workbook> ExportTest::readBack(const QString& path) {
   return workbook::Workbook::fromTemplate(path);
 }
 
-QJsonObject ExportTest::readWithOpenpyxl(const QString& path) {
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"),
-          {testing_env::sourceDir() + QStringLiteral("/tests/export/dump_cells.py"), path});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-    ADD_FAILURE() << "openpyxl could not read " << path.toStdString() << ": "
-                  << p.readAllStandardError().toStdString();
-    return {};
-  }
-  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
 void ExportTest::expectReport() { dlg::testing::queueAnswer(dlg::Answer::Ok); }
 
 QString ExportTest::lastReport() {
@@ -99,12 +84,10 @@ QString ExportTest::lastReport() {
   return shown.empty() ? QString() : shown.back().text.section(QLatin1Char('\r'), 0, 0);
 }
 
-QJsonObject pyCell(const QJsonObject& dump, const QString& cell) {
-  return dump.value(QStringLiteral("cells")).toObject().value(cell).toObject();
-}
+QJsonObject pyCell(const QJsonObject& dump, const QString& cell) { return python_check::cellOf(dump, cell); }
 
 QString pyText(const QJsonObject& dump, const QString& cell, bool cached) {
-  const QJsonValue v = pyCell(dump, cell).value(cached ? QStringLiteral("c") : QStringLiteral("v"));
+  const QJsonValue v = pyCell(dump, cell).value(cached ? QStringLiteral("cached") : QStringLiteral("value"));
   if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
   return v.toString();
 }

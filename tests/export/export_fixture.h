@@ -3,6 +3,8 @@
 // the opener redirected into the test's temporary folder, and menus composed in memory.
 #include "core/model/menu_model.h"
 
+#include "tests/support/python_check.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -46,8 +48,6 @@ class ExportTest : public ::testing::Test {
   QStringList outputFiles() const;
   // Reads a saved file back with the workbook layer.
   static std::unique_ptr<workbook::Workbook> readBack(const QString& path);
-  // Reads a saved file back with openpyxl: {"sheet": ..., "cells": {"A1": {v, c, t, b, i, sz, bd}}}.
-  static QJsonObject readWithOpenpyxl(const QString& path);
   static QString templatesDir();
   // Answers the next error report and checks its first line afterwards.
   static void expectReport();
@@ -63,6 +63,8 @@ class ExportTest : public ::testing::Test {
   QStringList opened_;
 };
 
-// The text of a cell read by openpyxl ("" when absent); the cached value for formulas.
+// A saved file read back with openpyxl (the shared reader of tests/support), a cell of it, and
+// its text ("" when absent; the cached value for formulas).
+using python_check::readWithOpenpyxl;
 QString pyText(const QJsonObject& dump, const QString& cell, bool cached = false);
 QJsonObject pyCell(const QJsonObject& dump, const QString& cell);

@@ -101,8 +101,8 @@ TEST_F(MenuExportTest, GroupsNumbersPricesAndSummaries) {
   EXPECT_TRUE(wb->cell(13, 2).italic());
   EXPECT_FALSE(wb->cell(12, 2).italic());
   EXPECT_DOUBLE_EQ(wb->cell(13, 2).fontSize(), wb->cell(12, 2).fontSize() - 2);
-  EXPECT_TRUE(pyCell(py, "B16").value("i").toBool());
-  EXPECT_TRUE(pyCell(py, "B14").value("b").toBool());
+  EXPECT_TRUE(pyCell(py, "B16").value("italic").toBool());
+  EXPECT_TRUE(pyCell(py, "B14").value("bold").toBool());
   EXPECT_TRUE(wb->cell(17, 2).isEmpty());
   EXPECT_TRUE(readBack(opened()[1])->cell(11, 2).text() == QStringLiteral("Сырники"));
   EXPECT_TRUE(QFileInfo(opened()[1]).fileName().startsWith(QStringLiteral("Меню Полдник ")));
@@ -123,7 +123,7 @@ TEST_F(MenuExportTest, HeadingsAreSetNotBoldEvenOnABoldTemplateCell) {
   const auto wb = readBack(opened()[0]);
   EXPECT_EQ(wb->cell(10, 2).text(), QStringLiteral("Супы"));
   EXPECT_FALSE(wb->cell(10, 2).bold());
-  EXPECT_FALSE(pyCell(readWithOpenpyxl(opened()[0]), "B10").value("b").toBool());
+  EXPECT_FALSE(pyCell(readWithOpenpyxl(opened()[0]), "B10").value("bold").toBool());
 }
 
 TEST_F(MenuExportTest, SettingsShapeTheRows) {

@@ -35,10 +35,8 @@ QJsonObject readWithOpenpyxl(const QString& path) {
     ADD_FAILURE() << "reader script missing";
     return {};
   }
-  QByteArray out = runPython(QString::fromUtf8(f.readAll()), {path});
-  // the check every written file must pass, run on its own as well
-  runPython(QStringLiteral("import zipfile,sys; assert zipfile.ZipFile(sys.argv[1]).testzip() is None"), {path});
-  return QJsonDocument::fromJson(out).object();
+  // The script checks the zip first, as every written file must pass.
+  return QJsonDocument::fromJson(runPython(QString::fromUtf8(f.readAll()), {path})).object();
 }
 
 QJsonObject cellOf(const QJsonObject& sheet, const QString& a1) {

@@ -12,6 +12,15 @@ def side(s):
     return s.style if s is not None and s.style else None
 
 
+def plain(v):
+    """A value JSON can hold: dates in ISO form, anything else not a number or text as text."""
+    if hasattr(v, "isoformat"):
+        return v.isoformat()
+    if v is None or isinstance(v, (int, float, str)):
+        return v
+    return str(v)
+
+
 def main(path):
     assert zipfile.ZipFile(path).testzip() is None
     wb = openpyxl.load_workbook(path)
@@ -22,9 +31,9 @@ def main(path):
         for c in row:
             b = c.border
             entry = {
-                "value": c.value if not hasattr(c.value, "isoformat") else c.value.isoformat(),
+                "value": plain(c.value),
                 "type": c.data_type,
-                "cached": wc[c.coordinate].value,
+                "cached": plain(wc[c.coordinate].value),
                 "bold": bool(c.font.b),
                 "italic": bool(c.font.i),
                 "size": c.font.sz,
