@@ -15,6 +15,7 @@
 #include "tests/menu/menu_fixture.h"
 #include "tests/menu/window_driver.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/mdi_host.h"
 #include "tests/support/test_env.h"
 #include "tests/support/user_input.h"
 
@@ -25,8 +26,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -593,15 +592,9 @@ TEST_F(MenuWindow, PlacementIsRestoredAndSavedInsideTheMainWindow) {
       auto s = settings::open();
       s->setValue(settings::groupOf("Меню") + "/WindowState", QString::fromLatin1(c.state));
     }
-    QMainWindow main;
-    auto* mdi = new QMdiArea;
-    main.setCentralWidget(mdi);
-    main.resize(1200, 900);
-    main.show();
+    Mdi_Host host(QSize(1200, 900));
     auto* form = new frmMenu;
-    QMdiSubWindow* sub = mdi->addSubWindow(form);
-    sub->show();
-    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = host.open(form);
     EXPECT_EQ(sub->isMaximized(), c.maximised);
     if (!c.maximised) {
       EXPECT_EQ(sub->geometry(), QRect(0, 0, 377, 317));  // 5655 x 4755 twips

@@ -13,6 +13,7 @@
 #include "refdata/cbo_prod.h"
 #include "refdata/frm_prod_new.h"
 #include "tests/refdata/prod_fixture.h"
+#include "tests/support/mdi_host.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/user_input.h"
 
@@ -23,8 +24,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
@@ -509,15 +508,10 @@ TEST_F(ProdWindow, WritesLandOnTheProductShownWhoeverMovedTheSharedCursor) {
 
 TEST_F(ProdWindow, LayoutRuleAndStoredPlacement) {
   prod_fixture::makeBases();
-  QMainWindow main;
-  auto* mdi = new QMdiArea;
-  main.setCentralWidget(mdi);
-  main.resize(1400, 1000);
-  main.show();
+  Mdi_Host host(QSize(1400, 1000));
+  QMdiArea* mdi = host.mdi;
   auto* w = new frmProdNew;
-  QMdiSubWindow* sub = mdi->addSubWindow(w);
-  sub->show();
-  QCoreApplication::processEvents();
+  QMdiSubWindow* sub = host.open(w);
   // The restore at loading stores nothing; the default placement is 5655 x 4755 twips.
   auto s = settings::open();
   EXPECT_TRUE(s->allKeys().isEmpty());

@@ -2,12 +2,11 @@
 #include "core/ui/grid.h"
 #include "core/ui/sgr.h"
 #include "tests/support/grid_drive.h"
+#include "tests/support/mdi_host.h"
 #include "tests/support/stored_settings.h"
 
 #include <gtest/gtest.h>
 
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTest>
@@ -27,11 +26,8 @@ bool has(const QString& section, const QString& key) {
 class GridLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    main.setCentralWidget(mdi);
-    main.resize(1000, 700);
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    host.main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.main));
   }
   Grid& open() {
     delete sub;
@@ -57,8 +53,8 @@ class GridLayout : public ::testing::Test {
     grid->onColumnOrderChanged = [this] { SGR_Save_Order(*grid); };
     return *grid;
   }
-  QMainWindow main;
-  QMdiArea* mdi = new QMdiArea;
+  Mdi_Host host{QSize(1000, 700)};
+  QMdiArea* const mdi = host.mdi;
   QMdiSubWindow* sub = nullptr;
   QWidget* form = nullptr;
   Grid* grid = nullptr;

@@ -4,13 +4,12 @@
 #include "core/ui/window_placement.h"
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
+#include "tests/support/mdi_host.h"
 #include "tests/support/stored_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <memory>
@@ -38,18 +37,11 @@ class PlacedAtShow : public QWidget {
 // applied at the first show.
 class MdiPlacement : public ::testing::Test {
  protected:
-  void SetUp() override {
-    main.setCentralWidget(mdi);
-    main.resize(1400, 1000);
-    main.show();
-  }
   QMdiSubWindow* open(Window_Placement::Options options) {
     auto* placed = new PlacedAtShow(options);
     content = placed;
     placement = placed->placement;
-    sub = mdi->addSubWindow(content);
-    sub->show();
-    QCoreApplication::processEvents();
+    sub = host.open(content);
     return sub;
   }
   void close() {
@@ -57,8 +49,8 @@ class MdiPlacement : public ::testing::Test {
     sub = nullptr;
     QCoreApplication::processEvents();
   }
-  QMainWindow main;
-  QMdiArea* mdi = new QMdiArea;
+  Mdi_Host host{QSize(1400, 1000)};
+  QMdiArea* const mdi = host.mdi;
   QWidget* content = nullptr;
   Window_Placement* placement = nullptr;
   QMdiSubWindow* sub = nullptr;
@@ -132,9 +124,7 @@ TEST_F(MdiPlacement, AWindowOfDesignSizeOpenedWhileAnotherIsMaximisedKeepsThatSi
   QCoreApplication::processEvents();
   content = new QWidget;
   ui::Design_Size(content, 4680, 3195);
-  sub = mdi->addSubWindow(content);
-  sub->show();
-  QCoreApplication::processEvents();
+  sub = host.open(content);
   EXPECT_GT(content->width(), 1000) << "the content fills the maximised frame";
   sub->showNormal();
   QCoreApplication::processEvents();
@@ -161,9 +151,7 @@ TEST_F(MdiPlacement, NothingIsStoredWhileFormLoadingIsSetOrBeforeTheWindowIsPlac
 
 TEST_F(MdiPlacement, TheRestoreAtTheFirstShowStoresNothing) {
   auto* window = new PlacedAtShow;
-  sub = mdi->addSubWindow(window);
-  sub->show();
-  QCoreApplication::processEvents();
+  sub = host.open(window);
   EXPECT_EQ(sub->geometry(), QRect(0, 0, 377, 317));
   EXPECT_TRUE(settings::open()->allKeys().isEmpty());
   sub->setGeometry(0, 0, 400, 317);
