@@ -326,9 +326,7 @@ bool startSession(const QString& procedure) {
 // of them may change the menu.
 std::vector<std::shared_ptr<clsProds>> entriesOf(Menu_Model& menu, int32_t v) {
   std::vector<std::shared_ptr<clsProds>> entries;
-  const colBludo* ration = menu.Read_Ration(v);
-  if (!ration) return entries;
-  for (const auto& holder : *ration) entries.push_back(holder->clsProds());
+  for (const auto& holder : menu.Read_Ration(v)) entries.push_back(holder->clsProds());
   return entries;
 }
 

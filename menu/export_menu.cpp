@@ -94,8 +94,7 @@ void writeVariant(workbook::Workbook& wb, Menu_Model& menu, int32_t v, const QDa
   step([&] { wb.cell(QStringLiteral("a5")).setText(rus::dateText(date)); });
 
   std::vector<std::shared_ptr<clsProds>> dishes;
-  if (const colBludo* ration = menu.Read_Ration(v))
-    for (const auto& holder : *ration) dishes.push_back(holder->clsProds());
+  for (const auto& holder : menu.Read_Ration(v)) dishes.push_back(holder->clsProds());
   std::vector<QString> bases;
   for (const auto& d : dishes) bases.push_back(baseOf(menu, *d));
   const std::vector<Group> groups = groupList(bases);
@@ -181,7 +180,7 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
         const QTreeWidgetItem* node = Find_Node(trvMenu, key);
         if (!node || node->childCount() == 0) continue;
       }
-      if (const colBludo* ration = menu.Read_Ration(v); !ration || ration->Count() == 0) continue;
+      if (menu.Read_Ration(v).Count() == 0) continue;
       if (!QFileInfo(path).isFile()) {
         report(QStringLiteral("Нет шаблона меню"));
         break;

@@ -252,9 +252,7 @@ void Store_Menu_Variant(Menu_Model& model, const QDate& date, int32_t salePoint,
   DB_Statement insert(QStringLiteral("INSERT INTO ") + menuTable() + QStringLiteral(" (") + names +
                       QStringLiteral(") VALUES (") + marks + ')');
   std::vector<Variant> values(used.size());
-  static const colBludo none;
-  const colBludo* ration = model.Read_Ration(v);
-  for (const auto& item : ration ? *ration : none) {
+  for (const auto& item : model.Read_Ration(v)) {
     ++source.number;
     const auto entry = item->clsProds();
     const colBludo* lines = model.Read_Instance(export_card::instanceOf(*entry));
@@ -305,8 +303,7 @@ void Save_All_Menu(frmMenu& w) {
   const QDate date = w.dtpDate->date();
   std::optional<int32_t> salePoint;
   for (int32_t v = 1; v <= model.Variant_Count(); ++v) {
-    const colBludo* ration = model.Read_Ration(v);
-    const bool hasDishes = ration && ration->Count() > 0;
+    const bool hasDishes = model.Read_Ration(v).Count() > 0;
     if (!hasDishes) {
       dlg::message(QStringLiteral("В меню: ") + model.Variant_Name(v) + kCR + QStringLiteral("нет рецептур"),
                    dlg::Buttons::Ok, dlg::Icon::Information, QStringLiteral("Меню"));

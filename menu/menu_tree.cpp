@@ -286,11 +286,9 @@ void placeEntry(Rebuild& r, const QString& v4, const clsProds& entry, Shown::Var
 
 // The entries of variant v from `from` on, each put under the variant's node.
 void placeEntries(Rebuild& r, int32_t v, Shown::Variant& variant, std::size_t from) {
-  const colBludo* entries = r.model.Read_Ration(v);
-  if (!entries) return;
   const QString v4 = Fmt4(v);
   std::size_t index = 0;
-  for (const auto& item : *entries) {
+  for (const auto& item : r.model.Read_Ration(v)) {
     if (index++ < from) continue;
     try {
       placeEntry(r, v4, item->Record(), variant);
@@ -306,8 +304,7 @@ bool entriesAsShown(const Rebuild& r, int32_t v, const Shown::Variant& variant) 
   if (variant.rationStamp != r.model.Ration_Stamp(v) || !sameVat(variant.vat, r.vat) ||
       variant.name != r.model.Variant_Name(v))
     return false;
-  const colBludo* entries = r.model.Read_Ration(v);
-  if (static_cast<std::size_t>(entries ? entries->Count() : 0) < variant.dishes.size()) return false;
+  if (static_cast<std::size_t>(r.model.Read_Ration(v).Count()) < variant.dishes.size()) return false;
   for (const Shown::Dish& d : variant.dishes)
     if (d.k != 0 && r.model.Instance_Stamp(d.k) != d.stamp) return false;
   return true;
@@ -331,12 +328,14 @@ void remakeVariant(Rebuild& r, int32_t v, Shown::Variant& variant) {
   }
 }
 
-// The tree is as the latest rebuild of this state left it: made there by it, and every node
-// the state remembers still at its place.
+// The tree's note of the state that rebuilt it last.
+constexpr char kBuiltBy[] = "menuTreeState";
+
+// The tree is as the latest rebuild of this state left it: rebuilt last by this state, and every
+// node the state remembers still at its place (no two live nodes share an address, so nodes of
+// another tree never pass).
 bool asShown(const QTreeWidget& tree, const Menu_Tree_State& state) {
-  constexpr char kBuiltBy[] = "menuTreeState";
-  if (!state.Shown || state.Built_Tree != &tree ||
-      tree.property(kBuiltBy).value<quintptr>() != reinterpret_cast<quintptr>(&state))
+  if (!state.Shown || tree.property(kBuiltBy).value<quintptr>() != reinterpret_cast<quintptr>(&state))
     return false;
   const auto& variants = state.Shown->variants;
   if (tree.topLevelItemCount() != static_cast<int>(variants.size())) return false;
@@ -356,8 +355,7 @@ bool asShown(const QTreeWidget& tree, const Menu_Tree_State& state) {
 }
 
 void markBuilt(QTreeWidget& tree, Menu_Tree_State& state) {
-  state.Built_Tree = &tree;
-  tree.setProperty("menuTreeState", QVariant::fromValue(reinterpret_cast<quintptr>(&state)));
+  tree.setProperty(kBuiltBy, QVariant::fromValue(reinterpret_cast<quintptr>(&state)));
 }
 
 void setExpansion(QTreeWidgetItem* node, const Menu_Tree_State& state) {

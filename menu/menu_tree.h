@@ -55,8 +55,7 @@ class Menu_Tree_State {
     std::vector<Product_Node_Texts> lines;
   };
   std::vector<Instance_Texts> Instances;
-  // The tree the latest rebuild was made in, and what it left there, node by node.
-  const QTreeWidget* Built_Tree = nullptr;
+  // What the latest rebuild left in its tree, node by node.
   std::shared_ptr<Menu_Tree_Shown> Shown;
   // How many times the expansion was reset: a rebuild after a reset applies it to every node.
   uint64_t Expand_Resets() const { return resets_; }

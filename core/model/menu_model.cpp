@@ -49,9 +49,10 @@ colRation& Menu_Model::Menu_Rations(int32_t v) {
   return ration;
 }
 
-const colBludo* Menu_Model::Read_Ration(int32_t v) const {
-  if (v < 1 || v > Ration_Count()) return nullptr;
-  return rations_[v - 1].Held();
+const colBludo& Menu_Model::Read_Ration(int32_t v) const {
+  static const colBludo none;
+  const colBludo* held = v >= 1 && v <= Ration_Count() ? rations_[v - 1].Held() : nullptr;
+  return held ? *held : none;
 }
 
 uint64_t Menu_Model::Ration_Stamp(int32_t v) const {

@@ -48,9 +48,9 @@ class Menu_Model {
   std::shared_ptr<colBludo> Ration(int32_t v) { return Menu_Rations(v).colBludo(); }
   // Elements that exist (not grown further by this call).
   int32_t Ration_Count() const { return static_cast<int32_t>(rations_.size()); }
-  // The entries of variant v to read only, taking no new stamp and creating nothing; null when
-  // there are none yet.
-  const colBludo* Read_Ration(int32_t v) const;
+  // The entries of variant v to read only, taking no new stamp and creating nothing; an empty
+  // list when there are none yet.
+  const colBludo& Read_Ration(int32_t v) const;
   // A stamp of variant v's entries, new whenever they may have changed other than by a dish
   // added at the end (Add_Dish_Entry): each handing out of them by Menu_Rations or Ration, which
   // may be written through, takes one, as does the renumbering of instances. 0 outside the
