@@ -1,5 +1,6 @@
 #include "core/util/app_state.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 
@@ -269,3 +270,26 @@ TEST(SelectAllText, SelectsOnlyAFocusedTextBox) {
 }
 
 }  // namespace
+
+TEST(EntryLimits, BoundsOfEachKind) {
+  struct Case {
+    const char* kind;
+    std::optional<QString> (*check)(double);
+    double value;
+    bool refused;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"markup", limits::markupError, -100.0, true},     {"markup", limits::markupError, -99.99, false},
+      {"markup", limits::markupError, 1e6, false},       {"markup", limits::markupError, 1e6 + 1, true},
+      {"markup", limits::markupError, inf, true},        {"price", limits::priceError, -0.01, true},
+      {"price", limits::priceError, 0.0, false},         {"price", limits::priceError, 1e9, false},
+      {"price", limits::priceError, 1e20, true},         {"quantity", limits::quantityError, -1, true},
+      {"quantity", limits::quantityError, 0.5, false},   {"retention", limits::retentionError, 0.0, true},
+      {"retention", limits::retentionError, 0.1, false}, {"retention", limits::retentionError, -5, true},
+      {"vat", limits::vatError, -0.1, true},             {"vat", limits::vatError, 0.0, false},
+      {"vat", limits::vatError, 100.0, false},           {"vat", limits::vatError, 100.5, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.check(c.value).has_value(), c.refused) << c.kind << " " << c.value;
+}
