@@ -26,11 +26,13 @@ void cmdReadMenu_Click(frmMenu& w);
 void Load_Menu_Dates(QComboBox* cboMenu);
 
 // Variant v of the model for the date and sale point, after the replace question when rows are
-// stored for it already. A failure is reported with the variant's name and cause, and the stored
-// rows stay as they were. Returns whether the variant was written.
+// stored for it already. Variants are stored by name: every variant of v's name is stored with
+// it as one. A failure is reported with the variant's name, cause and file, and the stored rows
+// stay as they were. Returns whether the variant was written.
 bool SaveMenuToBase(Menu_Model& model, const QDate& date, int32_t salePoint, int32_t v);
 // The writing alone: in one transaction, the stored rows of variant v's name for the date and
-// sale point are deleted and the variant's rows written. Throws VtError after rolling back.
+// sale point are deleted and the rows of every variant of that name written, the dishes numbered
+// on across them. Throws VtError after rolling back.
 void Store_Menu_Variant(Menu_Model& model, const QDate& date, int32_t salePoint, int32_t v);
 
 // The variant names stored for the date and sale point, in the order they were stored; one
@@ -40,8 +42,12 @@ QStringList MenuReadNames(const QDate& date, int32_t salePoint);
 int32_t GetIDMenuGromName(const Menu_Model& model, const QString& name);
 // Adds the dishes stored under variant name `name` for the date and sale point to variant v of
 // the model, in the order they were stored, each line in its recipe order. False (the layer has
-// reported why) when the rows cannot be read.
-bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, const QString& name, int32_t v);
+// reported why) when the rows cannot be read. Rows that do not load as they are stored (text in
+// a number column, a register code that is no whole number, one dish's rows disagreeing on its
+// values) are loaded as far as they can be, and changed gets one line for the variant:
+// "«name»: dish, dish".
+bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, const QString& name, int32_t v,
+                      QStringList* changed = nullptr);
 // The whole stored menu of the date and sale point: one variant per stored name. nullopt when
 // nothing is stored there or the rows cannot be read.
-std::optional<Menu_Model> Read_Stored_Menu(const QDate& date, int32_t salePoint);
+std::optional<Menu_Model> Read_Stored_Menu(const QDate& date, int32_t salePoint, QStringList* changed = nullptr);

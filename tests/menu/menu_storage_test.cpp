@@ -403,8 +403,10 @@ TEST_F(StoredMenu, AFailedSaveLeavesTheStoredVariantAsItWasAndSaysWhy) {
     queueAnswer(dlg::Answer::Ok);
     EXPECT_FALSE(SaveMenuToBase(m, kDate, 1, 1));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[1].text, QString("Меню «Обед» на 20.03.2026 не сохранено:\r") + QString::fromUtf8(c.cause) +
-                                   "\rСохранённое ранее меню не изменено.");
+    EXPECT_EQ(shown()[1].text.toStdString(),
+              (QString("Меню «Обед» на 20.03.2026 не сохранено:\r") + QString::fromUtf8(c.cause) +
+               "\rФайл базы данных: " + calc() + "\rСохранённое ранее меню не изменено.")
+                  .toStdString());
     EXPECT_EQ(shown()[1].icon, dlg::Icon::Critical);
     DB_Select(Conn_Calc);
     DB_Exec("PRAGMA query_only = 0");
