@@ -7,10 +7,18 @@
 #include "menu/menu_storage.h"
 #include "tests/menu/window_driver.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 namespace {
 
@@ -534,6 +542,94 @@ TEST_F(StoredMenu, AFailedSaveLeavesTheStoredVariantAsItWasAndSaysWhy) {
     DB_Exec("PRAGMA max_page_count = 1073741823");
     EXPECT_EQ(rows("*"), before);
     EXPECT_EQ(db_fixture::queryRows(calc(), "PRAGMA integrity_check")[0][0], "ok");
+  }
+}
+
+// The folder of the bases without write access for this process while it lives: by its mode,
+// and, as root ignores modes, by working with the rights of another user meanwhile (its files
+// stay open, only new ones cannot be made). The test's own folders above it, in the temporary
+// folder, are opened for that user to pass.
+class Read_Only_Folder {
+ public:
+  explicit Read_Only_Folder(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    chmod(folder_.constData(), 0555);
+    if (geteuid() == 0) {
+      const QString temp = QDir(QDir::tempPath()).canonicalPath();
+      for (QDir up(QFileInfo(folder).canonicalPath()); up.canonicalPath().startsWith(temp + '/'); up.cdUp())
+        chmod(QFile::encodeName(up.canonicalPath()).constData(), 0711);
+      otherUser_ = seteuid(65534) == 0;
+    }
+  }
+  ~Read_Only_Folder() {
+    if (otherUser_) EXPECT_EQ(seteuid(0), 0);
+    chmod(folder_.constData(), 0755);
+  }
+  // Whether the files of the folder can still be reached (every folder above it passable).
+  bool reachable(const QString& file) const {
+    struct stat st;
+    return stat(QFile::encodeName(file).constData(), &st) == 0;
+  }
+  Read_Only_Folder(const Read_Only_Folder&) = delete;
+  Read_Only_Folder& operator=(const Read_Only_Folder&) = delete;
+
+ private:
+  QByteArray folder_;
+  bool otherUser_ = false;
+};
+
+// A store that fails says so once, whatever the number of variants: which variants it did not
+// store, why, in which file, and that the stored menu is as it was; nothing is written.
+TEST_F(StoredMenu, AStoreThatFailsSaysOnceWhatFailedAndWhere) {
+  struct Case {
+    const char* what;
+    bool storedBefore;  // so the replace question comes first
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"damaged pages", false, "Файл базы данных повреждён"},
+      {"a read-only folder", true, "Папка базы данных доступна только для чтения"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frmMenu& w = open();
+    add(1, "Первые блюда", "Суп");
+    add(2, "Вторые блюда", "Котлета");
+    if (c.storedBefore) {
+      queueAnswer(dlg::Answer::Ok);  // the empty third variant
+      save();
+    }
+    dlg::testing::clear();
+    const auto bytes = [this] {
+      QFile f(calc());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    std::unique_ptr<Read_Only_Folder> readOnly;
+    if (c.storedBefore) {
+      readOnly = std::make_unique<Read_Only_Folder>(Data_Folder + "/DB");
+      if (!readOnly->reachable(calc())) {
+        readOnly.reset();
+        GTEST_SKIP() << "the temporary folder cannot be passed by another user";
+      }
+      queueAnswer(dlg::Answer::Yes);
+    } else {
+      db_fixture::damagePages(calc(), "Menu");
+    }
+    const QByteArray before = bytes();
+    queueAnswer(dlg::Answer::Ok);
+    save();
+    readOnly.reset();
+
+    ASSERT_EQ(shown().size(), c.storedBefore ? 2u : 1u);
+    EXPECT_EQ(shown().back().text.toStdString(),
+              (QString("Меню «Основное меню», «Диетическое меню» на 20.03.2026 не сохранено:\r") +
+               QString::fromUtf8(c.cause) + "\rФайл базы данных: " + calc() + "\rСохранённое ранее меню не изменено.")
+                  .toStdString());
+    EXPECT_EQ(shown().back().icon, dlg::Icon::Critical);
+    EXPECT_EQ(bytes(), before);
+    dlg::testing::clear();
+    window.reset();
+    DB_Reset();
+    menu_fixture::makeBases({}, extraDishSql());
   }
 }
 
