@@ -78,16 +78,20 @@ struct Memo {
 // cause and code, so that a store says once what went wrong.
 class Quiet_Read {
  public:
-  Quiet_Read(const QString& sql, const QStringList& texts, int32_t number = 0) {
+  Quiet_Read(const QString& sql, const std::vector<Variant>& params) {
     QString error;
     st_ = DB_Kept_Statement(QString::fromLatin1(Conn_Calc), sql, &error);
     if (!st_) throw VtError(error, engineCode());
     int i = 0;
-    for (const QString& t : texts) {
-      const QByteArray utf8 = t.toUtf8();
-      sqlite3_bind_text(st_, ++i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    for (const Variant& p : params) {
+      ++i;
+      if (p.isNumber()) {
+        sqlite3_bind_double(st_, i, p.numberRef());
+      } else if (p.isText()) {
+        const QByteArray utf8 = p.textRef().toUtf8();
+        sqlite3_bind_text(st_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+      }
     }
-    if (i < sqlite3_bind_parameter_count(st_)) sqlite3_bind_int(st_, ++i, number);
   }
   ~Quiet_Read() { sqlite3_reset(st_); }
   Quiet_Read(const Quiet_Read&) = delete;
@@ -115,16 +119,15 @@ class Quiet_Read {
 // The columns the menu table has, so a base whose upgrade could not add one still stores the rest.
 QSet<QString> menuColumns() {
   QSet<QString> names;
-  Quiet_Read read(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Menu_Table});
+  Quiet_Read read(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Variant(Menu_Table)});
   while (read.next()) names.insert(read.text(0));
   return names;
 }
 
 // Whether rows are stored for the variant name on the date and sale point.
 bool hasStoredRows(const QString& dateText, int32_t salePoint, const QString& name) {
-  Quiet_Read read(QStringLiteral("SELECT 1 FROM ") + menuTable() +
-                      QStringLiteral(" WHERE \"Date\" = ? AND \"NameMenu\" = ? AND \"ID_Real\" = ? LIMIT 1"),
-                  {dateText, name}, salePoint);
+  Quiet_Read read(QStringLiteral("SELECT 1 FROM ") + menuTable() + kVariantRows + QStringLiteral(" LIMIT 1"),
+                  variantKey(dateText, salePoint, name));
   return read.next();
 }
 
@@ -207,19 +210,18 @@ QString valueKey(const Variant& v) {
   }
 }
 
+const QChar kKeySep(0x1f);
+
 QString dishKey(const Stored_Row& r) {
-  const QChar sep(0x1f);
-  return valueKey(r.dish) + sep + valueKey(r.code) + sep + valueKey(r.out) + sep + valueKey(r.sOut) + sep +
-         valueKey(r.kol) + sep + valueKey(r.summary);
+  return valueKey(r.dish) + kKeySep + valueKey(r.code) + kKeySep + valueKey(r.out) + kKeySep + valueKey(r.sOut) +
+         kKeySep + valueKey(r.kol) + kKeySep + valueKey(r.summary);
 }
 
-// The names of the dishes of one variant that were read with changed values, each once.
-using Changed_Dishes = QStringList;
-
 // A new dish entry of variant v from the dish-level values of its first row, with its lines.
-// With oneDish the rows are one dish's own, so their dish-level values must agree.
+// With oneDish the rows are one dish's own, so their dish-level values must agree; the dish's name
+// goes to changed (once) when a row does not load as stored.
 void addDish(Menu_Model& model, int32_t v, const Stored_Row& first, const std::vector<const Stored_Row*>& rows,
-             bool oneDish, Changed_Dishes& changed) {
+             bool oneDish, QStringList& changed) {
   const QString name = first.dish.toText();
   auto entry = model.Add_Dish_Entry(v, name, outputOf(first));
   if (!first.summary.isBlank()) entry->Kod = first.summary.toText();
@@ -238,7 +240,7 @@ void addDish(Menu_Model& model, int32_t v, const Stored_Row& first, const std::v
 // Rows stored without a dish number: per base (in the order of its first row) one dish per
 // distinct set of dish-level values, each with every line of its base and dish name.
 void addUnnumbered(Menu_Model& model, int32_t v, const std::vector<const Stored_Row*>& rows,
-                   Changed_Dishes& changed) {
+                   QStringList& changed) {
   QStringList bases;
   for (const Stored_Row* r : rows)
     if (!bases.contains(r->base.toText())) bases << r->base.toText();
@@ -510,13 +512,12 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
   std::vector<std::vector<const Stored_Row*>> dishes;
   QHash<QString, std::size_t> byNumber;
   std::vector<const Stored_Row*> unnumbered;
-  const QChar sep(0x1f);
   for (const Stored_Row& r : rows) {
     if (r.number.isBlank()) {
       unnumbered.push_back(&r);
       continue;
     }
-    const QString key = valueKey(r.number) + sep + valueKey(r.base) + sep + valueKey(r.dish);
+    const QString key = valueKey(r.number) + kKeySep + valueKey(r.base) + kKeySep + valueKey(r.dish);
     auto found = byNumber.constFind(key);
     if (found == byNumber.constEnd()) {
       found = byNumber.insert(key, dishes.size());
@@ -524,7 +525,7 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
     }
     dishes[*found].push_back(&r);
   }
-  Changed_Dishes changedHere;
+  QStringList changedHere;
   for (const auto& lines : dishes) addDish(model, v, *lines.front(), lines, true, changedHere);
   addUnnumbered(model, v, unnumbered, changedHere);
   if (changed && !changedHere.isEmpty())

@@ -1,8 +1,9 @@
 #pragma once
 // Menus kept in the costing base's menu table: one row per product line of each dish of a
 // variant, for a date and a sale point. Each variant is replaced whole in one transaction, so a
-// stored variant is always either the old one or the new one. Rows carry the dish's number
-// within its variant (NumBl), so two like dishes load back as two; rows stored without it are
+// stored variant is always either the old one or the new one; variants of one name are one
+// stored variant. Rows carry the dish's number within its variant (NumBl) and load by that
+// number and the dish it names, so two like dishes load back as two; rows stored without it are
 // grouped by base, dish name and dish-level values.
 #include "core/model/menu_model.h"
 

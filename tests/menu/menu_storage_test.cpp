@@ -279,7 +279,7 @@ TEST_F(StoredMenu, TwoVariantsOfOneNameAreStoredAsOne) {
   const QStringList names{"Обед", "Ужин", "Обед"};
   for (int i = 0; i < names.size(); ++i) Reg_Save(15, QStringLiteral("Menu%1").arg(i + 1), names[i]);
   Load_Menu_Names();
-  frmMenu& w = open();
+  open();
   add(1, "Первые блюда", "Суп");
   add(2, "Вторые блюда", "Котлета");
   add(3, "Вторые блюда", "Котлета", "120");
@@ -561,7 +561,9 @@ class Read_Only_Folder {
     }
   }
   ~Read_Only_Folder() {
-    if (otherUser_) EXPECT_EQ(seteuid(0), 0);
+    if (otherUser_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
     chmod(folder_.constData(), 0755);
   }
   // Whether the files of the folder can still be reached (every folder above it passable).
@@ -591,7 +593,7 @@ TEST_F(StoredMenu, AStoreThatFailsSaysOnceWhatFailedAndWhere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    frmMenu& w = open();
+    open();
     add(1, "Первые блюда", "Суп");
     add(2, "Вторые блюда", "Котлета");
     if (c.storedBefore) {
