@@ -16,11 +16,14 @@
 class frmMenu;
 class QComboBox;
 
-// The popup's "&Сохранить": every variant of the window's menu that has dishes is stored for the
-// window's date and sale point; a variant without dishes gets the box "В меню: ... нет рецептур".
+// The popup's "&Сохранить": every variant name of the window's menu whose variants have dishes
+// is stored (once) for the window's date and sale point; a name without dishes gets the box
+// "В меню: ... нет рецептур". A failure ends the store with one report naming the variants not
+// stored, the cause and the file.
 void Save_All_Menu(frmMenu& w);
 // The load button: the menu stored for the date chosen in cboMenu and the sale point of cboReal
-// replaces the window's menu; nothing happens without a chosen date or without stored rows.
+// replaces the window's menu; nothing happens without a chosen date or without stored rows. Rows
+// read with changed values are named in one box after the load.
 void cmdReadMenu_Click(frmMenu& w);
 // The dates that have a stored menu, one item per date and sale point, none chosen. With no
 // stored menu (or a failed query) the list is left as it is.
