@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <vector>
 
@@ -32,11 +34,12 @@ std::vector<Variant> variantKey(const QString& dateText, int32_t salePoint, cons
 }
 
 // A number kept as text in the model (product code, card and costing numbers) goes into its
-// whole-number column as a number; an empty text is Null; anything else is kept as it is.
+// whole-number column as a number; an empty text is Null; anything else (a fraction included,
+// which the column would round) is kept as it is.
 Variant numberOrNull(const QString& text) {
   if (text.trimmed().isEmpty()) return Variant::null();
   const auto n = rus::toDouble(text, true);
-  if (n && std::isfinite(*n)) return Variant(std::nearbyint(*n));
+  if (n && std::isfinite(*n) && *n == std::nearbyint(*n)) return Variant(*n);
   return Variant(text);
 }
 
@@ -71,18 +74,76 @@ struct Memo {
   }
 };
 
+// A read on the costing connection that shows nothing: a failure is thrown with the engine's
+// cause and code, so that a store says once what went wrong.
+class Quiet_Read {
+ public:
+  Quiet_Read(const QString& sql, const std::vector<Variant>& params) {
+    QString error;
+    st_ = DB_Kept_Statement(QString::fromLatin1(Conn_Calc), sql, &error);
+    if (!st_) throw VtError(error, engineCode());
+    int i = 0;
+    for (const Variant& p : params) {
+      ++i;
+      if (p.isNumber()) {
+        sqlite3_bind_double(st_, i, p.numberRef());
+      } else if (p.isText()) {
+        const QByteArray utf8 = p.textRef().toUtf8();
+        sqlite3_bind_text(st_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+  ~Quiet_Read() { sqlite3_reset(st_); }
+  Quiet_Read(const Quiet_Read&) = delete;
+  Quiet_Read& operator=(const Quiet_Read&) = delete;
+
+  bool next() {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Calc));
+    throw VtError(DB_Error_Cause(engineCode(), QString::fromUtf8(sqlite3_errmsg(db))), engineCode());
+  }
+  QString text(int column) const {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, column)));
+  }
+
+ private:
+  static int engineCode() {
+    sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Calc));
+    return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+  }
+  sqlite3_stmt* st_ = nullptr;
+};
+
 // The columns the menu table has, so a base whose upgrade could not add one still stores the rest.
 QSet<QString> menuColumns() {
   QSet<QString> names;
-  DB_Select(Conn_Calc);
-  if (!DB_Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Variant(Menu_Table)})) return names;
-  const int32_t n = DB_Count();
-  if (n > 0) DB_MoveFirst();
-  for (int32_t i = 0; i < n; ++i) {
-    names.insert(DB_Field_At(0).toText());
-    DB_MoveNext();
-  }
+  Quiet_Read read(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Variant(Menu_Table)});
+  while (read.next()) names.insert(read.text(0));
   return names;
+}
+
+// Whether rows are stored for the variant name on the date and sale point.
+bool hasStoredRows(const QString& dateText, int32_t salePoint, const QString& name) {
+  Quiet_Read read(QStringLiteral("SELECT 1 FROM ") + menuTable() + kVariantRows + QStringLiteral(" LIMIT 1"),
+                  variantKey(dateText, salePoint, name));
+  return read.next();
+}
+
+// The variants of the model that bear v's name: stored rows are matched by name, so they are
+// stored as one variant.
+std::vector<int32_t> variantsNamed(const Menu_Model& model, const QString& name) {
+  std::vector<int32_t> found;
+  for (int32_t u = 1; u <= model.Variant_Count(); ++u)
+    if (model.Variant_Name(u) == name) found.push_back(u);
+  return found;
+}
+
+bool anyDishes(const Menu_Model& model, const QString& name) {
+  for (int32_t u : variantsNamed(model, name))
+    if (model.Read_Ration(u).Count() > 0) return true;
+  return false;
 }
 
 // One stored row as read back (its register dates already in the lines' text form).
@@ -92,13 +153,25 @@ struct Stored_Row {
   Variant costing, approved, composed, card, registerCode;
 };
 
-double numberOf(const Variant& v) {
-  if (v.isNumber()) return std::isfinite(v.numberRef()) ? v.numberRef() : 0;
-  if (v.isText()) {
-    const auto n = rus::toDouble(v.textRef(), true);
-    return n && std::isfinite(*n) ? *n : 0;
-  }
-  return 0;
+// A stored value as a finite number; nothing for Null, text that is no number or infinity.
+std::optional<double> numberIn(const Variant& v) {
+  std::optional<double> n;
+  if (v.isNumber()) n = v.numberRef();
+  if (v.isText()) n = rus::toDouble(v.textRef(), true);
+  if (n && !std::isfinite(*n)) n.reset();
+  return n;
+}
+
+double numberOf(const Variant& v) { return numberIn(v).value_or(0); }
+
+// Whether the row loads with the values it holds: a number column holding anything but a number
+// loads as 0, and a register code that is no whole 32-bit number cannot be kept.
+bool readsAsStored(const Stored_Row& r) {
+  for (const Variant* cell : {&r.kol, &r.price, &r.brutto, &r.netto})
+    if (!cell->isBlank() && !numberIn(*cell)) return false;
+  if (r.registerCode.isBlank()) return true;
+  const auto code = numberIn(r.registerCode);
+  return code && *code == std::nearbyint(*code) && std::fabs(*code) <= 2147483647.0;
 }
 
 QString outputOf(const Stored_Row& r) {
@@ -128,17 +201,6 @@ void addLine(colBludo& lines, const Stored_Row& r) {
   }
 }
 
-// A new dish entry of variant v from the dish-level values of its first row, with its lines.
-void addDish(Menu_Model& model, int32_t v, const Stored_Row& first, const std::vector<const Stored_Row*>& rows) {
-  auto entry = model.Add_Dish_Entry(v, first.dish.toText(), outputOf(first));
-  if (!first.summary.isBlank()) entry->Kod = first.summary.toText();
-  entry->SV = numberOf(first.kol);
-  entry->ID_Price = first.code.isBlank() ? QStringLiteral("0") : first.code.toText();
-  entry->ID_Prod = first.base.toText();
-  auto lines = model.Dish_Instances(export_card::instanceOf(*entry));
-  for (const Stored_Row* r : rows) addLine(*lines, *r);
-}
-
 // Values compared as the engine's DISTINCT compares them: kind and value.
 QString valueKey(const Variant& v) {
   switch (v.kind()) {
@@ -148,15 +210,37 @@ QString valueKey(const Variant& v) {
   }
 }
 
+const QChar kKeySep(0x1f);
+
 QString dishKey(const Stored_Row& r) {
-  const QChar sep(0x1f);
-  return valueKey(r.dish) + sep + valueKey(r.code) + sep + valueKey(r.out) + sep + valueKey(r.sOut) + sep +
-         valueKey(r.kol) + sep + valueKey(r.summary);
+  return valueKey(r.dish) + kKeySep + valueKey(r.code) + kKeySep + valueKey(r.out) + kKeySep + valueKey(r.sOut) +
+         kKeySep + valueKey(r.kol) + kKeySep + valueKey(r.summary);
+}
+
+// A new dish entry of variant v from the dish-level values of its first row, with its lines.
+// With oneDish the rows are one dish's own, so their dish-level values must agree; the dish's name
+// goes to changed (once) when a row does not load as stored.
+void addDish(Menu_Model& model, int32_t v, const Stored_Row& first, const std::vector<const Stored_Row*>& rows,
+             bool oneDish, QStringList& changed) {
+  const QString name = first.dish.toText();
+  auto entry = model.Add_Dish_Entry(v, name, outputOf(first));
+  if (!first.summary.isBlank()) entry->Kod = first.summary.toText();
+  entry->SV = numberOf(first.kol);
+  entry->ID_Price = first.code.isBlank() ? QStringLiteral("0") : first.code.toText();
+  entry->ID_Prod = first.base.toText();
+  auto lines = model.Dish_Instances(export_card::instanceOf(*entry));
+  bool asStored = true;
+  for (const Stored_Row* r : rows) {
+    addLine(*lines, *r);
+    asStored = asStored && readsAsStored(*r) && (!oneDish || dishKey(*r) == dishKey(first));
+  }
+  if (!asStored && !changed.contains(name)) changed << name;
 }
 
 // Rows stored without a dish number: per base (in the order of its first row) one dish per
 // distinct set of dish-level values, each with every line of its base and dish name.
-void addUnnumbered(Menu_Model& model, int32_t v, const std::vector<const Stored_Row*>& rows) {
+void addUnnumbered(Menu_Model& model, int32_t v, const std::vector<const Stored_Row*>& rows,
+                   QStringList& changed) {
   QStringList bases;
   for (const Stored_Row* r : rows)
     if (!bases.contains(r->base.toText())) bases << r->base.toText();
@@ -170,7 +254,7 @@ void addUnnumbered(Menu_Model& model, int32_t v, const std::vector<const Stored_
       std::vector<const Stored_Row*> lines;
       for (const Stored_Row* l : rows)
         if (l->base.toText() == base && l->dish.toText() == r->dish.toText()) lines.push_back(l);
-      addDish(model, v, *r, lines);
+      addDish(model, v, *r, lines, false, changed);
     }
   }
 }
@@ -252,67 +336,99 @@ void Store_Menu_Variant(Menu_Model& model, const QDate& date, int32_t salePoint,
   DB_Statement insert(QStringLiteral("INSERT INTO ") + menuTable() + QStringLiteral(" (") + names +
                       QStringLiteral(") VALUES (") + marks + ')');
   std::vector<Variant> values(used.size());
-  for (const auto& item : model.Read_Ration(v)) {
-    ++source.number;
-    const auto entry = item->clsProds();
-    const colBludo* lines = model.Read_Instance(export_card::instanceOf(*entry));
-    if (!lines || lines->Count() == 0) continue;  // a dish without lines has no row
-    source.dish = entry.get();
-    source.output = Variant(Summ_Out(entry->out));
-    for (const auto& lineItem : *lines) {
-      const auto line = lineItem->clsProds();
-      source.line = line.get();
-      for (std::size_t i = 0; i < used.size(); ++i) values[i] = used[i]->value(source);
-      insert.run(values);
+  // The dishes of every variant of the name, numbered on across them, so each loads back apart.
+  for (int32_t u : variantsNamed(model, source.variant)) {
+    for (const auto& item : model.Read_Ration(u)) {
+      ++source.number;
+      const auto entry = item->clsProds();
+      const colBludo* lines = model.Read_Instance(export_card::instanceOf(*entry));
+      if (!lines || lines->Count() == 0) continue;  // a dish without lines has no row
+      source.dish = entry.get();
+      source.output = Variant(Summ_Out(entry->out));
+      for (const auto& lineItem : *lines) {
+        const auto line = lineItem->clsProds();
+        source.line = line.get();
+        for (std::size_t i = 0; i < used.size(); ++i) values[i] = used[i]->value(source);
+        insert.run(values);
+      }
     }
   }
   transaction.commit();
 }
 
-bool SaveMenuToBase(Menu_Model& model, const QDate& date, int32_t salePoint, int32_t v) {
+namespace {
+
+enum class Stored { Yes, Declined };
+
+// Variant v (with every variant of its name) after the replace question when rows are stored
+// for it already. Throws on failure, having written nothing.
+Stored storeAsked(Menu_Model& model, const QDate& date, int32_t salePoint, int32_t v) {
   const QString dateText = rus::dateText(date);
   const QString name = model.Variant_Name(v);
-  DB_Select(Conn_Calc);
-  if (!DB_Query(QStringLiteral("SELECT \"ID\" FROM ") + menuTable() + kVariantRows,
-                variantKey(dateText, salePoint, name)))
-    return false;  // the layer has reported why
-  if (DB_Count() > 0) {
+  if (hasStoredRows(dateText, salePoint, name)) {
     const auto answer = dlg::message(name + QStringLiteral(" на ") + dateText + kCR +
                                          QStringLiteral(" уже существует в базе.") + kCR + QStringLiteral(" Удалить его?"),
                                      dlg::Buttons::YesNo, dlg::Icon::Question, QStringLiteral("Удаление меню"));
-    if (answer != dlg::Answer::Yes) return false;
+    if (answer != dlg::Answer::Yes) return Stored::Declined;
   }
-  QString cause;
-  {
-    WaitCursor wait;
-    try {
-      Store_Menu_Variant(model, date, salePoint, v);
-      return true;
-    } catch (const std::exception& e) {
-      cause = errorText(e);
-    }
-  }
-  dlg::message(QStringLiteral("Меню «") + name + QStringLiteral("» на ") + dateText + QStringLiteral(" не сохранено:") +
-                   kCR + cause + kCR + QStringLiteral("Сохранённое ранее меню не изменено."),
+  WaitCursor wait;
+  Store_Menu_Variant(model, date, salePoint, v);
+  return Stored::Yes;
+}
+
+// The one report of a store that failed: the variants it did not store, why, and the file.
+void reportNotStored(const QStringList& names, const QDate& date, const std::exception& e) {
+  const auto* vt = dynamic_cast<const VtError*>(&e);
+  // The engine reads a folder it cannot create its journal in as a read-only base.
+  const QString cause = vt && vt->code() == SQLITE_READONLY_DIRECTORY
+                            ? QStringLiteral("Папка базы данных доступна только для чтения")
+                            : errorText(e);
+  sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Calc));
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  dlg::message(QStringLiteral("Меню «") + names.join(QStringLiteral("», «")) + QStringLiteral("» на ") +
+                   rus::dateText(date) + QStringLiteral(" не сохранено:") + kCR + cause + kCR +
+                   QStringLiteral("Файл базы данных: ") + QString::fromUtf8(file ? file : "") + kCR +
+                   QStringLiteral("Сохранённое ранее меню не изменено."),
                dlg::Buttons::Ok, dlg::Icon::Critical, QStringLiteral("Меню"));
-  return false;
+}
+
+}  // namespace
+
+bool SaveMenuToBase(Menu_Model& model, const QDate& date, int32_t salePoint, int32_t v) {
+  try {
+    return storeAsked(model, date, salePoint, v) == Stored::Yes;
+  } catch (const std::exception& e) {
+    reportNotStored({model.Variant_Name(v)}, date, e);
+    return false;
+  }
 }
 
 void Save_All_Menu(frmMenu& w) {
   Menu_Model& model = w.model();
   const QDate date = w.dtpDate->date();
   std::optional<int32_t> salePoint;
-  for (int32_t v = 1; v <= model.Variant_Count(); ++v) {
-    const bool hasDishes = model.Read_Ration(v).Count() > 0;
-    if (!hasDishes) {
-      dlg::message(QStringLiteral("В меню: ") + model.Variant_Name(v) + kCR + QStringLiteral("нет рецептур"),
-                   dlg::Buttons::Ok, dlg::Icon::Information, QStringLiteral("Меню"));
+  QStringList names;  // one stored variant per name, in the order of its first variant
+  for (int32_t v = 1; v <= model.Variant_Count(); ++v)
+    if (!names.contains(model.Variant_Name(v))) names << model.Variant_Name(v);
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (!anyDishes(model, names[i])) {
+      dlg::message(QStringLiteral("В меню: ") + names[i] + kCR + QStringLiteral("нет рецептур"), dlg::Buttons::Ok,
+                   dlg::Icon::Information, QStringLiteral("Меню"));
       continue;
     }
     if (!salePoint) salePoint = w.Selected_Sale_Point();
     // No rows are ever written for a sale point that is not in the table; the box said why.
     if (*salePoint < 0) break;
-    SaveMenuToBase(model, date, *salePoint, v);
+    try {
+      storeAsked(model, date, *salePoint, variantsNamed(model, names[i]).front());
+    } catch (const std::exception& e) {
+      // What failed for one variant fails for the next: the store ends with one report.
+      QStringList notStored{names[i]};
+      for (qsizetype j = i + 1; j < names.size(); ++j)
+        if (anyDishes(model, names[j])) notStored << names[j];
+      reportNotStored(notStored, date, e);
+      break;
+    }
   }
   w.Button();
 }
@@ -358,7 +474,8 @@ int32_t GetIDMenuGromName(const Menu_Model& model, const QString& name) {
   return v > 0 ? v : -1;
 }
 
-bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, const QString& name, int32_t v) {
+bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, const QString& name, int32_t v,
+                      QStringList* changed) {
   DB_Select(Conn_Calc);
   if (!DB_Query(QStringLiteral("SELECT * FROM ") + menuTable() + kVariantRows + QStringLiteral(" ORDER BY \"ID\""),
                 variantKey(rus::dateText(date), salePoint, name)))
@@ -390,7 +507,8 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
     DB_MoveNext();
   }
 
-  // Numbered rows: one dish per number, in the order of its first row.
+  // Numbered rows: one dish per number and the dish it names, in the order of its first row (rows
+  // of two dishes under one number come from elsewhere; each keeps its own).
   std::vector<std::vector<const Stored_Row*>> dishes;
   QHash<QString, std::size_t> byNumber;
   std::vector<const Stored_Row*> unnumbered;
@@ -399,7 +517,7 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
       unnumbered.push_back(&r);
       continue;
     }
-    const QString key = valueKey(r.number);
+    const QString key = valueKey(r.number) + kKeySep + valueKey(r.base) + kKeySep + valueKey(r.dish);
     auto found = byNumber.constFind(key);
     if (found == byNumber.constEnd()) {
       found = byNumber.insert(key, dishes.size());
@@ -407,12 +525,15 @@ bool ReadMenuFromBase(Menu_Model& model, const QDate& date, int32_t salePoint, c
     }
     dishes[*found].push_back(&r);
   }
-  for (const auto& lines : dishes) addDish(model, v, *lines.front(), lines);
-  addUnnumbered(model, v, unnumbered);
+  QStringList changedHere;
+  for (const auto& lines : dishes) addDish(model, v, *lines.front(), lines, true, changedHere);
+  addUnnumbered(model, v, unnumbered, changedHere);
+  if (changed && !changedHere.isEmpty())
+    *changed << QStringLiteral("«") + name + QStringLiteral("»: ") + changedHere.join(QStringLiteral(", "));
   return true;
 }
 
-std::optional<Menu_Model> Read_Stored_Menu(const QDate& date, int32_t salePoint) {
+std::optional<Menu_Model> Read_Stored_Menu(const QDate& date, int32_t salePoint, QStringList* changed) {
   const QStringList stored = MenuReadNames(date, salePoint);
   if (stored.size() == 1 && stored.front().isEmpty()) return std::nullopt;
   // The variants the settings name come first, in the settings' order, so a menu of which one
@@ -427,7 +548,7 @@ std::optional<Menu_Model> Read_Stored_Menu(const QDate& date, int32_t salePoint)
   loaded.Clear_Menu(names);
   // Variant i takes the rows of name i: two names that differ only in case stay two variants.
   for (int32_t i = 1; i <= names.size(); ++i)
-    if (!ReadMenuFromBase(loaded, date, salePoint, names[i - 1], i)) return std::nullopt;
+    if (!ReadMenuFromBase(loaded, date, salePoint, names[i - 1], i, changed)) return std::nullopt;
   return loaded;
 }
 
@@ -439,9 +560,10 @@ void cmdReadMenu_Click(frmMenu& w) {
   const int32_t salePoint = w.Selected_Sale_Point();
   if (salePoint < 0) return;  // the box has said why
   std::optional<Menu_Model> loaded;
+  QStringList changed;
   {
     WaitCursor wait;
-    loaded = Read_Stored_Menu(*date, salePoint);
+    loaded = Read_Stored_Menu(*date, salePoint, &changed);
   }
   if (loaded) {
     w.Loaded_Menu_Names = loaded->Menu_Variants();
@@ -449,6 +571,10 @@ void cmdReadMenu_Click(frmMenu& w) {
     w.Generate_Tree_Menu();
     if (w.trvMenu->topLevelItemCount() > 0) w.trvMenu->setCurrentItem(w.trvMenu->topLevelItem(0));
     w.dtpDate->setDate(*date);
+    if (!changed.isEmpty())
+      dlg::message(QStringLiteral("Часть значений сохранённого меню не удалось прочитать так, как они записаны.") +
+                       kCR + QStringLiteral("Блюда, прочитанные с изменёнными значениями:") + kCR + changed.join(kCR),
+                   dlg::Buttons::Ok, dlg::Icon::Warning, QStringLiteral("Меню"));
   } else {
     w.Loaded_Menu_Names = QStringList{QString()};
   }

@@ -5,6 +5,7 @@
 #include "core/model/menu_model.h"
 #include "core/pricing/pricing.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
@@ -64,11 +65,12 @@ void correctProduct(frmMenu& w, QTreeWidgetItem* node) {
     report(QStringLiteral("Продукт не найден в базе цен!"));
     return;
   }
-  const double P0 = Line_Unit_Price(cost, gross, row->Koef);
+  const double P0 = Offered_Unit_Price(cost, gross, row->Koef, row->Price);
 
   const auto answer = dlg::input(QStringLiteral("Введите новую цену за ") + row->Pref,
                                  QStringLiteral("Корректировка цены в меню"), rus::fromDouble(P0));
-  const auto typed = answer ? rus::toDouble(*answer) : std::nullopt;
+  // A typed or pasted "." is the decimal comma.
+  const auto typed = answer ? rus::toDouble(*answer, true) : std::nullopt;
   if (!typed) {
     report(QStringLiteral("Необходимо указать число!"));
     return;
@@ -76,6 +78,10 @@ void correctProduct(frmMenu& w, QTreeWidgetItem* node) {
   const double x = *typed;
   if (x == 0) {
     report(QStringLiteral("Не допускается значения 0"));
+    return;
+  }
+  if (const auto why = limits::priceError(x)) {
+    report(*why);
     return;
   }
   if (x == P0) {
@@ -114,12 +120,21 @@ void correctDish(frmMenu& w, QTreeWidgetItem* node) {
   const auto answer = dlg::input(QStringLiteral("Введите стоимость готового изделия:"),
                                  QStringLiteral("Корректировка цены"), rus::format(current, QStringLiteral("0.00")));
   if (!answer || answer->isEmpty()) return;
-  const auto typed = rus::toDouble(*answer);
+  const auto typed = rus::toDouble(*answer, true);
   if (!typed) {
     report(QStringLiteral("Цена может быть указана только числом!"));
     return;
   }
-  entry->SV = price_correct::Markup_For_Sale_Price(*typed, base).value();  // base is not 0 here
+  if (const auto why = limits::priceError(*typed)) {
+    report(*why);
+    return;
+  }
+  const double markup = price_correct::Markup_For_Sale_Price(*typed, base).value();  // base is not 0 here
+  if (const auto why = limits::markupError(markup)) {
+    report(*why);
+    return;
+  }
+  entry->SV = markup;
   rebuildAndSelect(w, dishKey);
 }
 
@@ -186,6 +201,14 @@ double Line_Unit_Price(double cost, double gross, double koef) {
   return checkedNumber(cost / gross * (1 / koef));
 }
 
+double Offered_Unit_Price(double cost, double gross, double koef, double m) {
+  const double P0 = Line_Unit_Price(cost, gross, koef);
+  // The line's cost went through a product and a division: a line at the supplier's own price
+  // comes back a few units in the last place away from it.
+  if (std::fabs(P0 - m) <= 1e-9 * std::max(std::fabs(P0), std::fabs(m))) return m;
+  return P0;
+}
+
 std::vector<Line_Cost> Recost_Product_Lines(const Menu_Model& menu, int32_t kod, double P0, double x, double koef) {
   std::vector<Line_Cost> costs;
   for (int32_t k = 1; k <= menu.Instance_Count(); ++k) {
@@ -217,7 +240,8 @@ Price_Write Store_Product_Price(int32_t kod, int32_t salePoint, const Supplier_P
   if (DB_Count() > 0) {
     written = Price_Write::Markup_Row_Edited;
   } else if (P0 == row.Price) {
-    // Exact equality: the line is costed at the supplier's own price, so that price is replaced.
+    // The line is costed at the supplier's own price (Offered_Unit_Price took it as such), so
+    // that price is replaced.
     query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ID = ?"), {Variant(row.ID)});
     if (DB_Count() < 1) throw VtError(QStringLiteral("Строка цены поставщика не найдена в базе цен"));
     DB_MoveFirst();

@@ -43,6 +43,11 @@ std::optional<Supplier_Price> Find_Supplier_Price(int32_t kod);
 // when the gross mass or the factor is 0, so no division by zero goes further.
 double Line_Unit_Price(double cost, double gross, double koef);
 
+// The unit price the correction offers, checks for "unchanged" and stores against: the line's
+// unit price, or the supplier's price m itself when the two differ by no more than 1e-9 of the
+// larger (rounding noise of the line's cost). Throws like Line_Unit_Price.
+double Offered_Unit_Price(double cost, double gross, double koef, double m);
+
 // The new cost of every line of product kod over all dish instances, for the new unit price x
 // against the old one P0: scaled by x / P0, or gross * x * factor for a line without a cost (or
 // when P0 is 0). Nothing is changed here; throws VtError when a cost would not be a number.

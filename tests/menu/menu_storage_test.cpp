@@ -7,10 +7,18 @@
 #include "menu/menu_storage.h"
 #include "tests/menu/window_driver.h"
 #include "tests/support/db_fixture.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 namespace {
 
@@ -265,6 +273,127 @@ TEST_F(StoredMenu, QuotesInNamesAndVariantNamesDifferingInCaseRoundTrip) {
   EXPECT_EQ(again.model().Ration(1)->Item(1)->clsProds()->FullName, kPie);
 }
 
+// Stored rows are matched by variant name: two variants of one name are one stored variant, asked
+// about once and written together, their dishes numbered on, so each loads back with its lines.
+TEST_F(StoredMenu, TwoVariantsOfOneNameAreStoredAsOne) {
+  const QStringList names{"Обед", "Ужин", "Обед"};
+  for (int i = 0; i < names.size(); ++i) Reg_Save(15, QStringLiteral("Menu%1").arg(i + 1), names[i]);
+  Load_Menu_Names();
+  open();
+  add(1, "Первые блюда", "Суп");
+  add(2, "Вторые блюда", "Котлета");
+  add(3, "Вторые блюда", "Котлета", "120");
+  add(3, "Салаты", "Салат летний");
+  dlg::testing::clear();
+  save();
+  EXPECT_TRUE(shown().empty()) << "nothing was stored before";
+  const QList<QStringList> dishes{{"Обед", "1", "Суп", "150/50"},
+                                  {"Обед", "2", "Котлета", "120"},
+                                  {"Обед", "3", "Салат летний", "100"},
+                                  {"Ужин", "1", "Котлета", "100"}};
+  EXPECT_EQ(rows("DISTINCT NameMenu, NumBl, NameBl, sOut"), dishes);
+
+  for (int i = 0; i < 2; ++i) queueAnswer(dlg::Answer::Yes);
+  save();
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_EQ(shown()[0].text, "Обед на 20.03.2026\r уже существует в базе.\r Удалить его?");
+  EXPECT_EQ(shown()[1].text, "Ужин на 20.03.2026\r уже существует в базе.\r Удалить его?");
+  EXPECT_EQ(rows("DISTINCT NameMenu, NumBl, NameBl, sOut"), dishes);
+  EXPECT_EQ(rows("count(*)")[0][0], "6");
+
+  clearMenu();
+  frmMenu& again = open();
+  load(0);
+  Menu_Model& m = again.model();
+  ASSERT_EQ(m.Menu_Variants(), (QStringList{"Обед", "Ужин"}));
+  QStringList loaded;
+  for (int v = 1; v <= 2; ++v)
+    for (const auto& item : *m.Ration(v)) {
+      const auto d = item->clsProds();
+      loaded << m.Variant_Name(v) + "/" + d->FullName + "/" + d->out + "/" +
+                    QString::number(m.Dish_Instances(d->ID.toInt())->Count());
+    }
+  EXPECT_EQ(loaded, (QStringList{"Обед/Суп/150/50/3", "Обед/Котлета/120/1", "Обед/Салат летний/100/1",
+                                 "Ужин/Котлета/100/1"}));
+}
+
+// Rows a hand-edited or foreign base holds: two dishes under one number load apart and are stored
+// again as themselves; what cannot load as stored is loaded as far as it can, and the dishes it
+// concerns are named in one box.
+TEST_F(StoredMenu, RowsThatDoNotLoadAsStoredAreLoadedAndNamedOnce) {
+  db_fixture::execSql(calc(), R"(
+INSERT INTO Menu (Date, ID_Real, NameMenu, BaseName, NameBl, Out, sOut, Kol, KodProd, Price, Brutto, Netto, SN, FN, Код_Карты, Реестр_Код, NumBl)
+VALUES
+ ('20.03.2026', 1, 'Обед', 'Первые блюда', 'Щи', 200, '200', 0, 101, 5, 100, 80, 'К', 'Картофель', 3, 7, 1),
+ ('20.03.2026', 1, 'Обед', 'Первые блюда', 'Борщ', 250, '250', 0, 104, 6, 50, 40, 'С', 'Свёкла', 4, 8, 1),
+ ('20.03.2026', 1, 'Обед', 'Вторые блюда', 'Котлета', 100, '100', 0, 102, 'много', 60, 50, 'Г', 'Говядина', NULL, NULL, 2),
+ ('20.03.2026', 1, 'Обед', 'Салаты', 'Салат летний', 100, '100', 5, 102, 1, 50, 40, 'Г', 'Говядина', '7,5', 9, 3),
+ ('20.03.2026', 1, 'Обед', 'Салаты', 'Салат зимний', 100, '100', 0, 102, 1, 50, 40, 'Г', 'Говядина', 5, '12а', 4),
+ ('20.03.2026', 1, 'Обед', 'Салаты', 'Салат весенний', 100, '100', 5, 102, 1, 50, 40, 'Г', 'Говядина', 5, 9, 5),
+ ('20.03.2026', 1, 'Обед', 'Салаты', 'Салат весенний', 100, '100', 7, 105, 1, 2, 2, 'С', 'Соль', 5, 9, 5),
+ ('20.03.2026', 1, 'Ужин', 'Вторые блюда', 'Котлета', 100, '100', 0, 102, 3, 60, 50, 'Г', 'Говядина', 6, 9, 1);
+)");
+  frmMenu& w = open();
+  queueAnswer(dlg::Answer::Ok);
+  load(0);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].text.toStdString(),
+            "Часть значений сохранённого меню не удалось прочитать так, как они записаны.\r"
+            "Блюда, прочитанные с изменёнными значениями:\r"
+            "«Обед»: Котлета, Салат зимний, Салат весенний");
+  EXPECT_EQ(shown()[0].icon, dlg::Icon::Warning);
+  QStringList loaded;
+  for (const auto& item : *w.model().Ration(1)) {
+    const auto d = item->clsProds();
+    QStringList lines;
+    for (const auto& l : *w.model().Dish_Instances(d->ID.toInt()))
+      lines << l->clsProds()->FullName + ":" + QString::number(l->clsProds()->En) + ":" + l->clsProds()->Num_Norm;
+    loaded << d->FullName + " " + QString::number(d->SV) + " " + lines.join(",");
+  }
+  EXPECT_EQ(loaded, (QStringList{"Щи 0 Картофель:5:3", "Борщ 0 Свёкла:6:4", "Котлета 0 Говядина:0:",
+                                 "Салат летний 5 Говядина:1:7,5", "Салат зимний 0 Говядина:1:5",
+                                 "Салат весенний 5 Говядина:1:5,Соль:1:5"}));
+
+  // Stored again, each dish keeps its own rows and the card number its text.
+  w.dtpDate->setDate(kDate);
+  for (int i = 0; i < 2; ++i) queueAnswer(dlg::Answer::Yes);
+  save();
+  EXPECT_EQ(db_fixture::queryRows(calc(), "SELECT NameBl, FN, quote(Код_Карты) FROM Menu WHERE NameMenu = 'Обед' AND "
+                                           "NumBl <= 4 ORDER BY ID"),
+            (QList<QStringList>{{"Щи", "Картофель", "3"},
+                                {"Борщ", "Свёкла", "4"},
+                                {"Котлета", "Говядина", "NULL"},
+                                {"Салат летний", "Говядина", "'7,5'"}}));
+}
+
+// Which stored values load as they are: a number, a number kept as text with either separator,
+// Null; and which do not.
+TEST_F(StoredMenu, AValueLoadsAsStoredOnlyWhenItReadsAsItsNumber) {
+  struct Case {
+    const char* column;
+    const char* stored;  // an SQL literal
+    bool asStored;
+  };
+  const Case cases[] = {
+      {"Brutto", "60", true},         {"Brutto", "'60,5'", true},   {"Brutto", "'60.5'", true},
+      {"Brutto", "NULL", true},       {"Brutto", "'много'", false}, {"Netto", "'1 000'", false},
+      {"Price", "'x'", false},        {"Kol", "'пять'", false},     {"Реестр_Код", "'9'", true},
+      {"Реестр_Код", "'12а'", false}, {"Реестр_Код", "7.5", false}, {"Реестр_Код", "5000000000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
+    db_fixture::execSql(calc(), "DELETE FROM Menu");
+    db_fixture::execSql(calc(), QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu, BaseName, NameBl, sOut, Kol, "
+                                               "KodProd, Price, Brutto, Netto, FN, NumBl) VALUES ('20.03.2026', 1, "
+                                               "'Обед', 'Вторые блюда', 'Котлета', '100', 0, 102, 3, 60, 50, 'Г', 1)"));
+    db_fixture::execSql(calc(), QStringLiteral("UPDATE Menu SET \"%1\" = %2").arg(c.column, c.stored));
+    QStringList changed;
+    const auto loaded = Read_Stored_Menu(kDate, 1, &changed);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(changed, c.asStored ? QStringList{} : QStringList{"«Обед»: Котлета"});
+  }
+}
+
 TEST_F(StoredMenu, RowsStoredWithoutDishNumbersLoadGroupedByBaseAndDish) {
   // As a menu stored before the dish numbers: the second base written first; the same dish name
   // in two bases; two rows of one dish; a row without output, dish code or register numbers.
@@ -403,14 +532,106 @@ TEST_F(StoredMenu, AFailedSaveLeavesTheStoredVariantAsItWasAndSaysWhy) {
     queueAnswer(dlg::Answer::Ok);
     EXPECT_FALSE(SaveMenuToBase(m, kDate, 1, 1));
     ASSERT_EQ(shown().size(), 2u);
-    EXPECT_EQ(shown()[1].text, QString("Меню «Обед» на 20.03.2026 не сохранено:\r") + QString::fromUtf8(c.cause) +
-                                   "\rСохранённое ранее меню не изменено.");
+    EXPECT_EQ(shown()[1].text.toStdString(),
+              (QString("Меню «Обед» на 20.03.2026 не сохранено:\r") + QString::fromUtf8(c.cause) +
+               "\rФайл базы данных: " + calc() + "\rСохранённое ранее меню не изменено.")
+                  .toStdString());
     EXPECT_EQ(shown()[1].icon, dlg::Icon::Critical);
     DB_Select(Conn_Calc);
     DB_Exec("PRAGMA query_only = 0");
     DB_Exec("PRAGMA max_page_count = 1073741823");
     EXPECT_EQ(rows("*"), before);
     EXPECT_EQ(db_fixture::queryRows(calc(), "PRAGMA integrity_check")[0][0], "ok");
+  }
+}
+
+// The folder of the bases without write access for this process while it lives: by its mode,
+// and, as root ignores modes, by working with the rights of another user meanwhile (its files
+// stay open, only new ones cannot be made). The test's own folders above it, in the temporary
+// folder, are opened for that user to pass.
+class Read_Only_Folder {
+ public:
+  explicit Read_Only_Folder(const QString& folder) : folder_(QFile::encodeName(folder)) {
+    chmod(folder_.constData(), 0555);
+    if (geteuid() == 0) {
+      const QString temp = QDir(QDir::tempPath()).canonicalPath();
+      for (QDir up(QFileInfo(folder).canonicalPath()); up.canonicalPath().startsWith(temp + '/'); up.cdUp())
+        chmod(QFile::encodeName(up.canonicalPath()).constData(), 0711);
+      otherUser_ = seteuid(65534) == 0;
+    }
+  }
+  ~Read_Only_Folder() {
+    if (otherUser_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+    chmod(folder_.constData(), 0755);
+  }
+  // Whether the files of the folder can still be reached (every folder above it passable).
+  bool reachable(const QString& file) const {
+    struct stat st;
+    return stat(QFile::encodeName(file).constData(), &st) == 0;
+  }
+  Read_Only_Folder(const Read_Only_Folder&) = delete;
+  Read_Only_Folder& operator=(const Read_Only_Folder&) = delete;
+
+ private:
+  QByteArray folder_;
+  bool otherUser_ = false;
+};
+
+// A store that fails says so once, whatever the number of variants: which variants it did not
+// store, why, in which file, and that the stored menu is as it was; nothing is written.
+TEST_F(StoredMenu, AStoreThatFailsSaysOnceWhatFailedAndWhere) {
+  struct Case {
+    const char* what;
+    bool storedBefore;  // so the replace question comes first
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"damaged pages", false, "Файл базы данных повреждён"},
+      {"a read-only folder", true, "Папка базы данных доступна только для чтения"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    add(1, "Первые блюда", "Суп");
+    add(2, "Вторые блюда", "Котлета");
+    if (c.storedBefore) {
+      queueAnswer(dlg::Answer::Ok);  // the empty third variant
+      save();
+    }
+    dlg::testing::clear();
+    const auto bytes = [this] {
+      QFile f(calc());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    std::unique_ptr<Read_Only_Folder> readOnly;
+    if (c.storedBefore) {
+      readOnly = std::make_unique<Read_Only_Folder>(Data_Folder + "/DB");
+      if (!readOnly->reachable(calc())) {
+        readOnly.reset();
+        GTEST_SKIP() << "the temporary folder cannot be passed by another user";
+      }
+      queueAnswer(dlg::Answer::Yes);
+    } else {
+      db_fixture::damagePages(calc(), "Menu");
+    }
+    const QByteArray before = bytes();
+    queueAnswer(dlg::Answer::Ok);
+    save();
+    readOnly.reset();
+
+    ASSERT_EQ(shown().size(), c.storedBefore ? 2u : 1u);
+    EXPECT_EQ(shown().back().text.toStdString(),
+              (QString("Меню «Основное меню», «Диетическое меню» на 20.03.2026 не сохранено:\r") +
+               QString::fromUtf8(c.cause) + "\rФайл базы данных: " + calc() + "\rСохранённое ранее меню не изменено.")
+                  .toStdString());
+    EXPECT_EQ(shown().back().icon, dlg::Icon::Critical);
+    EXPECT_EQ(bytes(), before);
+    dlg::testing::clear();
+    window.reset();
+    DB_Reset();
+    menu_fixture::makeBases({}, extraDishSql());
   }
 }
 

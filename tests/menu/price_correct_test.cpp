@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -76,10 +77,10 @@ class PriceCorrection : public ::testing::Test {
   }
 
   // New bases and a new menu window on them, sale point 1 chosen.
-  void fresh() {
+  void fresh(const QString& extraCalcSql = {}, const QString& extraDishSql = {}) {
     window.reset();
     DB_Reset();
-    menu_fixture::makeBases(QString::fromUtf8(kCalcSql), dishSql());
+    menu_fixture::makeBases(QString::fromUtf8(kCalcSql) + extraCalcSql, dishSql() + extraDishSql);
     Init_Field_Names();
     Load_Menu_Names();
     window = std::make_unique<frmMenu>();
@@ -194,6 +195,15 @@ TEST_F(PriceCorrection, ANewUnitPriceGoesToItsRowAndRecostsEveryLineOfTheProduct
       {"of two supplier rows the first by row ID is used",
        0, {{"Кисель", 1}}, {1, 1, 0.001}, {{1, 1, 0.001}}, false, "Введите новую цену за л", "0", "90",
        {{"9", "109", "1", "", "", "90", "", "", "4"}}},
+      {"a typed decimal point is the decimal comma",
+       0, {{"Омлет", 1}}, {1, 1, 1}, {{1, 1, 1}}, false, "Введите новую цену за шт", "20", "9.99",
+       {{"6", "107", "1", "", "30", "9,99", "0", "01.02.2026", "3"}}},
+      {"so is a pasted one, blanks around",
+       0, {{"Омлет", 1}}, {1, 1, 1}, {{1, 1, 1}}, true, "Введите новую цену за шт", "20", " 9.99 ",
+       {{"6", "107", "1", "", "30", "9,99", "0", "01.02.2026", "3"}}},
+      {"the largest price taken is kept as typed",
+       0, {{"Омлет", 1}}, {1, 1, 1}, {{1, 1, 1}}, false, "Введите новую цену за шт", "20", "1000000000",
+       {{"6", "107", "1", "", "30", "1000000000", "0", "01.02.2026", "3"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,7 +244,7 @@ TEST_F(PriceCorrection, ANewUnitPriceGoesToItsRowAndRecostsEveryLineOfTheProduct
     }
     EXPECT_EQ(priceRows(), wanted);
 
-    const double x = *rus::toDouble(QString::fromUtf8(c.typed));
+    const double x = *rus::toDouble(QString::fromUtf8(c.typed), true);
     for (const Line& l : c.recosted) {
       auto recosted = line(l.k, l.j);
       EXPECT_NEAR(recosted->En, recosted->Brutto * x * l.koef, 1e-9) << l.k << "/" << l.j;
@@ -247,6 +257,39 @@ TEST_F(PriceCorrection, ANewUnitPriceGoesToItsRowAndRecostsEveryLineOfTheProduct
     for (size_t i = 0; i < after.size(); ++i) changedLines += after[i] != costs[i];
     EXPECT_LE(changedLines, static_cast<int>(c.recosted.size()));
     EXPECT_EQ(Node_Key(window->trvMenu->currentItem()), key);  // the line stays selected
+    dlg::testing::clear();
+  }
+}
+
+// A line costed at the supplier's own price is corrected as that price whatever its mass: the box
+// offers the price itself, and a new one replaces the supplier's instead of adding a markup row.
+TEST_F(PriceCorrection, ALineAtTheSuppliersPriceReplacesItWhateverItsMass) {
+  using menu_fixture::recipeRow;
+  QString sample = recipeRow("rec_b", "Проба", "100", nullptr, "0", "0", "bld0009", "0", "0", "Проба", "Проба");
+  for (int g = 1; g <= 120; ++g) {
+    const QByteArray grams = QByteArray::number(g), key = "pro" + Fmt4(g).toLatin1();
+    sample += recipeRow("rec_b", "Проба", grams, nullptr, "bld0009", "111", key, grams, grams, "Мука", "Мука");
+  }
+  // 120 per 1000 g.
+  fresh("INSERT INTO dt102 (ID, KodProd, ID_Sel, Price, EdI) VALUES (20, 111, 1, 120, 1);", sample);
+  add("Проба", "rec_b", 1);
+  const auto productRows = [this] {
+    QList<QStringList> rows = priceRows();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QStringList& r) { return r[1] != "111"; }),
+               rows.end());
+    return rows;
+  };
+  QString price = QStringLiteral("120");
+  for (int g = 1; g <= 120; ++g) {
+    SCOPED_TRACE(g);
+    ASSERT_EQ(line(1, g)->Brutto, g);
+    const QString typed = price == "120" ? QStringLiteral("150") : QStringLiteral("120");
+    queueInput(typed);
+    enterOn("pro0001" + Fmt4(g));
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown()[0].defaultText, price);
+    ASSERT_EQ(productRows(), (QList<QStringList>{{"20", "111", "1", "", "", typed, "", "", "1"}}));
+    price = typed;
     dlg::testing::clear();
   }
 }
@@ -266,13 +309,19 @@ TEST_F(PriceCorrection, RefusedPricesChangeNothing) {
   const QString notNumber = errorReport("Необходимо указать число!");
   const Case cases[] = {
       {"letters", 0, "Омлет", "rec_b", 1, true, QStringLiteral("abc"), notNumber},
-      {"a decimal point", 0, "Омлет", "rec_b", 1, true, QStringLiteral("20.5"), notNumber},
+      {"two decimal points", 0, "Омлет", "rec_b", 1, true, QStringLiteral("20.5.1"), notNumber},
       {"empty", 0, "Омлет", "rec_b", 1, true, QString(), notNumber},
       {"cancel", 0, "Омлет", "rec_b", 1, true, std::nullopt, notNumber},
       {"zero", 0, "Омлет", "rec_b", 1, true, QStringLiteral("0"), errorReport("Не допускается значения 0")},
       {"the offered price", 0, "Омлет", "rec_b", 1, true, QStringLiteral("20"), errorReport("Значение не изменено!")},
       {"the same price written otherwise", 0, "Омлет", "rec_b", 1, true, QStringLiteral(" 20,00 "),
        errorReport("Значение не изменено!")},
+      {"the same price with a decimal point", 0, "Омлет", "rec_b", 1, true, QStringLiteral("20.00"),
+       errorReport("Значение не изменено!")},
+      {"a negative price", 0, "Омлет", "rec_b", 1, true, QStringLiteral("-5"),
+       errorReport("Цена не может быть отрицательной.")},
+      {"a price above 10^9", 0, "Омлет", "rec_b", 1, true, QStringLiteral("1000000000.5"),
+       errorReport("Слишком большое число: допускается не более 1000000000.")},
       {"no supplier row", 0, "Суп", "rec_a", 3, false, std::nullopt, errorReport("Продукт не найден в базе цен!")},
       {"gross mass 0", 0, "Брутто ноль", "rec_a", 2, false, std::nullopt,
        errorReport("Ошибка выполнения функции:\rМасса брутто продукта равна 0: цену за единицу определить нельзя",
@@ -308,7 +357,8 @@ TEST_F(PriceCorrection, RefusedPricesChangeNothing) {
 }
 
 // The typed sale price is reached exactly whatever markup the dish had, with VAT off or on; the
-// dish of a later variant is found through the instance its node names.
+// dish of a later variant is found through the instance its node names. A price below 0 or above
+// 10^9, or one that needs a markup of -100 % or less or above 10^6 %, is refused.
 TEST_F(PriceCorrection, ADishSellsAtTheTypedPrice) {
   struct Case {
     const char* what;
@@ -325,8 +375,19 @@ TEST_F(PriceCorrection, ADishSellsAtTheTypedPrice) {
       {"no markup, VAT off", false, 0, false, QStringLiteral("150"), "100,00", 50, "150,00", {}},
       {"a markup of 20 % is replaced, not added to", false, 20, true, QStringLiteral("150"), "120,00", 50, "150,00", {}},
       {"VAT on", true, 0, false, QStringLiteral("150"), "118,00", 150.0 / 118 * 100 - 100, "150,00", {}},
-      {"a price of 0", false, 20, false, QStringLiteral("0"), "120,00", -100, "0,00", {}},
-      {"a negative price", false, 0, false, QStringLiteral("-50"), "100,00", -150, "-50,00", {}},
+      {"a typed decimal point is the decimal comma", false, 0, false, QStringLiteral("9.99"), "100,00", -90.01,
+       "9,99", {}},
+      {"so is a pasted one", false, 0, true, QStringLiteral(" 150.5 "), "100,00", 50.5, "150,50", {}},
+      {"a markup just above -100 %", false, 0, false, QStringLiteral("0,01"), "100,00", -99.99, "0,01", {}},
+      {"a markup of 10^6 %", false, 0, false, QStringLiteral("1000100"), "100,00", 1e6, "1000100,00", {}},
+      {"a price of 0: a markup of -100 %", false, 20, false, QStringLiteral("0"), "120,00", std::nullopt, "120,00",
+       errorReport("Наценка должна быть больше -100 %.")},
+      {"a markup above 10^6 %", false, 0, false, QStringLiteral("1000100,5"), "100,00", std::nullopt, "100,00",
+       errorReport("Слишком большая наценка: допускается не более 1000000 %.")},
+      {"a negative price", false, 0, false, QStringLiteral("-50"), "100,00", std::nullopt, "100,00",
+       errorReport("Цена не может быть отрицательной.")},
+      {"a price above 10^9", false, 0, false, QStringLiteral("1000000001"), "100,00", std::nullopt, "100,00",
+       errorReport("Слишком большое число: допускается не более 1000000000.")},
       {"letters", false, 20, false, QStringLiteral("x"), "120,00", std::nullopt, "120,00",
        errorReport("Цена может быть указана только числом!")},
       {"empty", false, 20, false, QString(), "120,00", std::nullopt, "120,00", {}},
@@ -396,6 +457,26 @@ TEST(PriceCorrectionRules, DivisionsThatDataCanMakeZeroAreRefused) {
       EXPECT_EQ(e.code(), 11);
     }
   }
+  // The unit price offered is the supplier's when the two differ by rounding noise only (1e-9 of
+  // the larger), else the line's own.
+  struct Offer {
+    double cost, gross, koef, m;
+    bool supplier;
+  };
+  const Offer offers[] = {
+      {5.3999999999999995, 45, 0.001, 120, true},  // 119,99999999999999 per 1000 g
+      {1000.0000005, 1, 1, 1000, true},
+      {999.9999995, 1, 1, 1000, true},
+      {1000.000002, 1, 1, 1000, false},
+      {20.002, 1, 1, 20, false},
+      {0, 45, 0.001, 0, true},
+      {0, 45, 0.001, 120, false},
+      {120, 1, 1, 0, false},
+  };
+  for (const Offer& o : offers)
+    EXPECT_EQ(price_correct::Offered_Unit_Price(o.cost, o.gross, o.koef, o.m),
+              o.supplier ? o.m : price_correct::Line_Unit_Price(o.cost, o.gross, o.koef))
+        << o.cost << " at " << o.m;
   EXPECT_DOUBLE_EQ(*price_correct::Markup_For_Sale_Price(100, 80), 25);
   EXPECT_FALSE(price_correct::Markup_For_Sale_Price(100, 0).has_value());
   EXPECT_THROW(price_correct::Markup_For_Sale_Price(1e308, 1e-300), VtError);
