@@ -508,6 +508,7 @@ TEST_F(GridEditing, AnEntryClickedInTheListsDropDownIsCommitted) {
   EXPECT_EQ(grid->CellText(2, 1), "л");
   EXPECT_FALSE(grid->Editing());
   EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(grid->hasFocus());
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_TRUE(ended[0].committed);
 }
