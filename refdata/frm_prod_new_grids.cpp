@@ -120,7 +120,12 @@ void frmProdNew::Wire_Grids() {
       guarded(name + QStringLiteral("_RequestEdit"), [&] { (this->*request)(e); });
     };
     g->onCommitEdit = [this, name, commit](Grid_Commit& c) {
-      guarded(name + QStringLiteral("_CommitEdit"), [&] { (this->*commit)(c); });
+      bool finished = false;
+      guarded(name + QStringLiteral("_CommitEdit"), [&] {
+        (this->*commit)(c);
+        finished = true;
+      });
+      if (!finished) c.refused = true;  // a write that failed on its way did not land
     };
   };
   using Key = void (frmProdNew::*)(int);
@@ -166,7 +171,6 @@ void frmProdNew::Show_Price(int32_t lngKod) {
     for (int col = kSupplier; col <= kUnit; ++col) Show_Price_Cell(row, col);
   }
   if (sgrPrice->Rows() > 0) sgrPrice->SetSelected(1, 1);
-  // The rules are shown even when no supplier line can be: their prices then start from 0.
   Show_Nac(lngKod);
 }
 
@@ -222,18 +226,19 @@ void frmProdNew::sgrPrice_CommitEdit(Grid_Commit& c) {
     if (untouched(*sgrPrice, c, Price_Cell_Text(c.row, c.col))) return;
     const auto stored =
         Price_Save_Typed(code, line.ID, c.col == kPrice ? QStringLiteral("Price") : QStringLiteral("Nac"), c.value);
-    if (stored)
-      (c.col == kPrice ? line.Price : line.Nac) = Variant(*stored);
-    else
-      Show_Price_Cell(c.row, c.col);
+    if (!stored) {
+      c.refused = true;
+      return;
+    }
+    (c.col == kPrice ? line.Price : line.Nac) = Variant(*stored);
   } else if (c.col == kUnit) {
     const std::optional<int32_t> unit = c.index >= 0 ? std::optional<int32_t>(c.data.toInt()) : std::nullopt;
-    if (Price_Save_Unit(code, line.ID, unit)) {
-      line.EdI = *unit;
-      line.unit = c.value;
-    } else {
-      Show_Price_Cell(c.row, c.col);
+    if (!Price_Save_Unit(code, line.ID, unit)) {
+      c.refused = true;
+      return;
     }
+    line.EdI = *unit;
+    line.unit = c.value;
   } else {
     return;
   }
@@ -256,9 +261,11 @@ void frmProdNew::Show_Nac(int32_t lngKod) {
   nacBase_ = Base_Price();
   const int selRow = sgrNac->SelectedRow();
   const int selCol = sgrNac->SelectedCol();
-  auto lines = Nac_Lines(lngKod);
   sgrNac->ClearRows();
   nacLines_.clear();
+  // Without a supplier line there is no base price, and no sale price to show.
+  if (priceLines_.empty()) return;
+  auto lines = Nac_Lines(lngKod);
   if (!lines || lines->empty()) return;
   nacLines_ = std::move(*lines);
   for (std::size_t i = 0; i < nacLines_.size(); ++i) {
@@ -287,6 +294,7 @@ void frmProdNew::Show_Nac_Cell(int row, int col) {
 }
 
 void frmProdNew::Nac_Add() {
+  if (priceLines_.empty()) return;  // its rule could not be shown
   const auto count = Nac_Point_Count();
   if (!count) return;
   if (sgrNac->Rows() >= *count) {
@@ -364,7 +372,7 @@ void frmProdNew::sgrNac_CommitEdit(Grid_Commit& c) {
   if (Nac_Save_Typed(code, line, c.value, c.col == kSalePrice, Base_Price()))
     Show_Nac(code);
   else
-    Show_Nac_Cell(c.row, c.col);
+    c.refused = true;
 }
 
 void frmProdNew::sgrNac_KeyDown(int key) {
@@ -375,6 +383,7 @@ void frmProdNew::sgrNac_KeyDown(int key) {
 }
 
 void frmProdNew::sgrNac_Popup(const QPoint& at) {
+  cPNac_->SetEnabled(1, !priceLines_.empty());
   cPNac_->SetEnabled(2, sgrNac->Rows() > 0 && sgrNac->SelectedRow() > 0);
   cPNac_->ShowPopupMenu(at);
 }
@@ -459,7 +468,7 @@ void frmProdNew::sgrMeh_CommitEdit(Grid_Commit& c) {
     result = Meh_Save_Value(code, row.slot, c.value, mehRetention_);
     if (result == Meh_Result::Done) row.value = Variant(*Meh_Typed(c.value, mehRetention_));
   }
-  if (result == Meh_Result::Refused) Show_Meh_Cell(c.row, c.col);
+  if (result == Meh_Result::Refused) c.refused = true;
   if (result == Meh_Result::Missing) Product_Gone();
 }
 

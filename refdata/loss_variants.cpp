@@ -3,10 +3,12 @@
 #include "core/config/settings_store.h"
 #include "core/db/db.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 #include "refdata/product_table.h"
+#include "refdata/typed_value.h"
 
 #include <array>
 #include <cmath>
@@ -86,9 +88,8 @@ QString Meh_Display(const Variant& stored, bool retention) {
 }
 
 std::optional<double> Meh_Typed(const QString& typed, bool retention) {
-  const auto t = rus::toDouble(typed);
-  if (!t || !std::isfinite(*t)) return std::nullopt;
-  if (retention) return t;
+  const auto t = Typed_Number(typed);
+  if (!t || retention) return t;
   if (*t == 0) return std::nullopt;
   const double stored = 100 / *t * 100;
   if (!std::isfinite(stored)) return std::nullopt;
@@ -112,9 +113,11 @@ Meh_Result Meh_Save_Value(int32_t code, int slot, const QString& typed, bool ret
   if (slot < 0 || slot > kMehSlots) return Meh_Result::Refused;
   const auto value = Meh_Typed(typed, retention);
   if (!value) {
-    DB_Write_Error(valueField(slot), Variant(typed));
+    Typed_Not_A_Number(valueField(slot), typed);
     return Meh_Result::Refused;
   }
+  // The retention stored is held to its limits, whichever form it was typed in.
+  if (Typed_Out_Of_Limits(limits::retentionError(*value))) return Meh_Result::Refused;
   if (!Prod_Select(code)) return Meh_Result::Missing;
   DB_Edit();
   DB_Set_Field(valueField(slot), Variant(*value));

@@ -4,9 +4,11 @@
 #include "core/db/db.h"
 #include "core/pricing/pricing.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/util/error.h"
 #include "core/util/numtext.h"
 #include "refdata/read_rows.h"
+#include "refdata/typed_value.h"
 
 #include <QDate>
 #include <cmath>
@@ -132,9 +134,8 @@ void Nac_Save_Point(int32_t kodProd, int32_t rowId, int32_t idReal) {
 
 std::optional<double> Nac_Typed_Markup(const QString& typed, bool isPrice, double base) {
   if (!isPrice && typed.trimmed().isEmpty()) return 0.0;
-  const auto value = rus::toDouble(typed);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  if (!isPrice) return value;
+  const auto value = Typed_Number(typed);
+  if (!value || !isPrice) return value;
   if (base == 0 || !std::isfinite(base)) return std::nullopt;
   const double markup = (*value - base) / base * 100;
   if (!std::isfinite(markup)) return std::nullopt;
@@ -146,11 +147,17 @@ bool Nac_Save_Typed(int32_t kodProd, const Nac_Line& line, const QString& typed,
     dlg::message(QStringLiteral("Ошибка определения точки реализации"));
     return false;
   }
+  // A sale price is a price before it is a markup: a negative one is refused as such.
+  if (isPrice) {
+    const auto price = Typed_Number(typed);
+    if (price && Typed_Out_Of_Limits(limits::priceError(*price))) return false;
+  }
   const auto markup = Nac_Typed_Markup(typed, isPrice, base);
   if (!markup) {
-    DB_Write_Error(QStringLiteral("Nac"), Variant(typed));
+    Typed_Not_A_Number(QStringLiteral("Nac"), typed);
     return false;
   }
+  if (Typed_Out_Of_Limits(limits::markupError(*markup))) return false;
   writeRule(kodProd, line.ID, line.ID_Real, markup);
   return true;
 }

@@ -3,11 +3,10 @@
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/util/helpers.h"
-#include "core/util/numtext.h"
+#include "core/util/entry_limits.h"
 #include "refdata/price_table.h"
 #include "refdata/read_rows.h"
-
-#include <cmath>
+#include "refdata/typed_value.h"
 
 namespace {
 
@@ -71,17 +70,17 @@ std::optional<std::vector<Price_Line>> Price_Lines(int32_t kodProd) {
 
 std::optional<double> Price_Typed_Value(const QString& text) {
   if (text.trimmed().isEmpty()) return 0.0;
-  const auto value = rus::toDouble(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
+  return Typed_Number(text);
 }
 
 std::optional<double> Price_Save_Typed(int32_t kodProd, int32_t rowId, const QString& field, const QString& typed) {
   const auto value = Price_Typed_Value(typed);
   if (!value) {
-    DB_Write_Error(field, Variant(typed));
+    Typed_Not_A_Number(field, typed);
     return std::nullopt;
   }
+  if (Typed_Out_Of_Limits(field == QLatin1String("Nac") ? limits::markupError(*value) : limits::priceError(*value)))
+    return std::nullopt;
   if (!openRow(kodProd, rowId)) return std::nullopt;
   DB_Edit();
   DB_Set_Field(field, Variant(*value));

@@ -1,5 +1,6 @@
 #include "core/ui/grid.h"
 
+#include "core/ui/num_key_filter.h"
 #include "core/util/app_state.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
@@ -54,7 +55,39 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
   if (a.number) return a.value < b.value;
   return a.text.compare(b.text) < 0;
 }
+// Whether the focus is on the widget or on one of its own, a drop-down window included.
+bool ownsFocus(const QWidget* w) {
+  for (const QWidget* f = QApplication::focusWidget(); f; f = f->parentWidget())
+    if (f == w) return true;
+  return false;
+}
 }  // namespace
+
+// The list editor. It tells a choice made in its drop-down (a click on an entry, or Enter there),
+// which commits, from stepping through the closed list with the arrow keys or the wheel.
+class Grid_List : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  bool choosingInPopup() const { return popup_; }
+
+ protected:
+  void showPopup() override {
+    popup_ = true;
+    QComboBox::showPopup();
+  }
+  // While the drop-down is open its keys go to the drop-down, so these come after it closed.
+  void keyPressEvent(QKeyEvent* e) override {
+    popup_ = false;
+    QComboBox::keyPressEvent(e);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    popup_ = false;
+    QComboBox::wheelEvent(e);
+  }
+
+ private:
+  bool popup_ = false;
+};
 
 // The header of a grid: tells the grid when the user has finished pressing, dragging or
 // double-clicking on it, so that only the user's own width and order changes are reported.
@@ -134,11 +167,15 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
   textEditor_->setObjectName(QStringLiteral("txtGridEdit"));
   textEditor_->hide();
   textEditor_->installEventFilter(this);
-  listEditor_ = new QComboBox(viewport());
+  textRule_ = new ui::Num_Entry_Validator(QString(), this);
+  listEditor_ = new Grid_List(viewport());
   listEditor_->setObjectName(QStringLiteral("cboGridEdit"));
   listEditor_->setEditable(false);
   listEditor_->hide();
   listEditor_->installEventFilter(this);
+  connect(listEditor_, &QComboBox::activated, this, [this] {
+    if (edit_.open && edit_.widget == listEditor_ && listEditor_->choosingInPopup()) EndEdit();
+  });
 }
 
 Grid::~Grid() {
@@ -494,6 +531,9 @@ bool Grid::StartEdit(int row, int col, int key) {
       edit_.allowed = e.allowed;
       textEditor_->setObjectName(e.editorName.isEmpty() ? QStringLiteral("txtGridEdit") : e.editorName);
       textEditor_->setAlignment(alignmentOf(col));
+      // A paste or a drop is held to the same set as the typed keys.
+      textRule_->setSet(e.allowed);
+      textEditor_->setValidator(e.allowed.isEmpty() ? nullptr : textRule_);
       textEditor_->setText(e.text);
       break;
     }
@@ -520,8 +560,10 @@ bool Grid::StartEdit(int row, int col, int key) {
   edit_.widget->setFocus(Qt::OtherFocusReason);
   if (edit_.widget == textEditor_) {
     const bool typed = key >= 32 && key <= 0xFFFF && QChar(key).isPrint();
-    if (typed && (e.allowed.isEmpty() || e.allowed.contains(QChar(key))))
-      textEditor_->setText(QString(QChar(key)));  // typing over a cell replaces its text
+    const QString piece = typed ? QString(QChar(key)) : QString();
+    const auto entered = e.allowed.isEmpty() ? std::optional(piece) : ui::numEntryText(piece, e.allowed);
+    if (entered && !entered->isEmpty())
+      textEditor_->setText(*entered);  // typing over a cell replaces its text
     else
       textEditor_->selectAll();
   }
@@ -572,12 +614,8 @@ void Grid::commit(Grid_Commit& c) {
     if (onCommitEdit) onCommitEdit(c);
   }
   if (!edit_.open) return;  // the handler ended the edit itself
-  if (c.stay) {
-    if (validCell(row, col)) SetCellText(row, col, old);
-    if (edit_.widget) edit_.widget->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  closeEdit(true);
+  if (c.refused && validCell(row, col)) SetCellText(row, col, old);
+  closeEdit(!c.refused);
 }
 
 void Grid::CancelEdit() {
@@ -612,24 +650,25 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
   if (edit_.open && watched == edit_.widget) {
     if (event->type() == QEvent::FocusOut) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      // Another window or the list's own drop-down taking the focus is no move away.
-      if (!edit_.closing && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) CancelEdit();
+      // Another window or the list's own drop-down taking the focus is no move away: the
+      // drop-down is a window of its own, whose list takes the focus once it shows.
+      if (!edit_.closing && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+          !ownsFocus(edit_.widget))
+        CancelEdit();
     } else if (event->type() == QEvent::KeyPress && edit_.editor != Grid_Edit::Editor::Own) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         EndEdit();
         return true;
       }
-      if (key->key() == Qt::Key_Escape) {
+      // Tab would move the grid's current cell under the open editor: it leaves the editor as
+      // any move of the focus does.
+      if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
         CancelEdit();
         return true;
       }
-      if (edit_.editor == Grid_Edit::Editor::Text && !edit_.allowed.isEmpty()) {
-        // Control codes pass: Backspace arrives as "\b", Delete as "\x7f" on Linux.
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).category() != QChar::Other_Control && !edit_.allowed.contains(text.at(0)))
-          return true;
-      }
+      if (edit_.editor == Grid_Edit::Editor::Text && !edit_.allowed.isEmpty() && ui::numKeyDropped(*key, edit_.allowed))
+        return true;
     }
   }
   return QTableWidget::eventFilter(watched, event);

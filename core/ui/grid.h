@@ -3,8 +3,11 @@
 // number in the order of adding (from 1) and have a display order of their own; rows and cells
 // are counted from 1; a cell keeps data beside its text (an ID). Cells are edited in place by an
 // editor laid over the cell (a text box or a list built in, or the window's own), raising
-// request, commit and end-of-edit events: Enter commits, Esc cancels, moving the focus away
-// cancels and the cell shows its stored text again.
+// request, commit and end-of-edit events: Enter commits, and so does a choice in a list's
+// drop-down; Esc or Tab cancels, moving the focus away cancels and the cell shows its stored
+// text again.
+// A text editor with a set of characters is a number field (ui::numEntryText): a typed or
+// pasted point is the decimal comma.
 //
 // The events report what the user did and are raised only for the user's own actions: nothing
 // this class is told to do (adding columns, setting widths or order, filling or clearing rows,
@@ -18,9 +21,13 @@
 #include <vector>
 
 class Grid_Header;
+class Grid_List;
 class QComboBox;
 class QLineEdit;
 class Variant;
+namespace ui {
+class Num_Entry_Validator;
+}
 
 // One column as it is added.
 struct Grid_Column {
@@ -46,7 +53,7 @@ struct Grid_Edit {
   Editor editor = Editor::Text;
   QString editorName{};  // objectName the editor carries while it is open
   QString text{};        // the text editor's first text; the cell's text unless changed
-  QString allowed{};     // typed characters the text editor accepts (control codes always pass); empty: any
+  QString allowed{};     // characters the text editor takes, typed or pasted (control codes always pass); empty: any
   QStringList items{};   // the list editor's items, with itemData kept beside them
   QVariantList itemData{};
   std::optional<int> current{};  // the item chosen first (from 0, -1 none); unset: the item equal to the cell's text
@@ -60,7 +67,9 @@ struct Grid_Commit {
   QString value{};    // the editor's text; for a list the chosen item's text
   QVariant data{};    // for a list the chosen item's data
   int index = -1;     // for a list the chosen item (from 0), -1 none
-  bool stay = false;  // set by the handler to refuse the value: the cell gets its text back, the editor stays open
+  // Set by the handler when the value was not stored (refused, or its write failed): the cell
+  // shows its text from before the edit again and the edit ends, as uncommitted.
+  bool refused = false;
 };
 
 class Grid : public QTableWidget {
@@ -219,5 +228,6 @@ class Grid : public QTableWidget {
   Open edit_;
   bool focusFromEditor_ = false;
   QLineEdit* textEditor_ = nullptr;
-  QComboBox* listEditor_ = nullptr;
+  ui::Num_Entry_Validator* textRule_ = nullptr;
+  Grid_List* listEditor_ = nullptr;
 };

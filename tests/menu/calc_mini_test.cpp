@@ -364,9 +364,9 @@ TEST_F(CalcMiniWindow, TheOutputFieldTakesDigitsTheCommaAndSlashesOnly) {
   open();
   output->setFocus();
   typeText(output, "1a5.0б/5\\0,5");
-  EXPECT_EQ(output->text(), "150/5\\0,5");
+  EXPECT_EQ(output->text(), "15,0/5\\0,5");  // the point is the decimal comma
   QTest::keyClick(output, Qt::Key_Backspace);
-  EXPECT_EQ(output->text(), "150/5\\0,");
+  EXPECT_EQ(output->text(), "15,0/5\\0,");
 }
 
 TEST_F(CalcMiniWindow, CostingLeavesAMenuComposedInTheMenuWindowAsItWas) {

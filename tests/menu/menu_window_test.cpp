@@ -198,7 +198,7 @@ TEST_F(MenuWindow, EnterInTheOutputFieldAddsAtTheRecipesOwnOutput) {
   click(w.trvBl, findText(w.trvBl, "Котлета"));
   w.txtOut->setFocus();
   typeText(w.txtOut, "a.,/\\1б");
-  EXPECT_EQ(w.txtOut->text(), ",/\\1");  // letters and the point are dropped
+  EXPECT_EQ(w.txtOut->text(), ",,/\\1");  // letters are dropped, the point is the decimal comma
   w.txtOut->clear();
   QTest::keyClick(w.txtOut, Qt::Key_Return);
   ASSERT_EQ(w.model().Ration(1)->Count(), 1);

@@ -4,6 +4,7 @@
 #include "core/config/settings_store.h"
 #include "core/db/db.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "refdata/loss_variants.h"
 #include "refdata/markup_rules.h"
 #include "refdata/supplier_prices.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using prod_fixture::prodRows;
@@ -108,6 +110,50 @@ TEST_F(ProdGrids, AUnitNotChosenOrNotInTheTableIsRefusedAndNothingWritten) {
   EXPECT_TRUE(Price_Save_Unit(12, id, 1));
   EXPECT_EQ(prod_fixture::calcRows(QStringLiteral("SELECT EdI, Price FROM dt102 WHERE KodProd = 12")),
             (QList<QStringList>{{"1", "620.0"}}));
+}
+
+// The writes hold a value to its limits whatever reaches them, a minus the grid's keys do not
+// type included: refused with the limit's message and nothing written.
+TEST_F(ProdGrids, TypedValuesOutsideTheirLimitsAreRefusedByTheWritesThemselves) {
+  prod_fixture::makeBases();
+  const auto lines = Price_Lines(12);
+  ASSERT_TRUE(lines && lines->size() == 1);
+  const int32_t id = (*lines)[0].ID;
+  const QString supplierRow = QStringLiteral("SELECT Price, Nac FROM dt102 WHERE KodProd = 12");
+  const QString out = QStringLiteral("SELECT \"Out\" FROM dt010 WHERE \"Код\" = 20");
+  struct Case {
+    const char* what;
+    std::function<bool()> write;  // true when it was written
+    std::optional<QString> refused;
+    QString query;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"supplier markup -100 %", [&] { return Price_Save_Typed(12, id, "Nac", "-100").has_value(); },
+       limits::markupError(-100), supplierRow, "620.0|5.0"},
+      {"supplier markup -99,9 %", [&] { return Price_Save_Typed(12, id, "Nac", "-99,9").has_value(); }, {},
+       supplierRow, "620.0|-99.9"},
+      {"negative price", [&] { return Price_Save_Typed(12, id, "Price", "-0,01").has_value(); },
+       limits::priceError(-0.01), supplierRow, "620.0|-99.9"},
+      {"negative retention", [] { return Meh_Save_Value(20, 0, "-5", true) == Meh_Result::Done; },
+       limits::retentionError(-5), out, "80.0"},
+      {"negative output", [] { return Meh_Save_Value(20, 0, "-125", false) == Meh_Result::Done; },
+       limits::retentionError(-80), out, "80.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg::testing::clear();
+    if (c.refused) dlg::testing::queueAnswer(dlg::Answer::Ok);
+    EXPECT_EQ(c.write(), !c.refused);
+    const auto rows = c.query == out ? prodRows(c.query) : prod_fixture::calcRows(c.query);
+    EXPECT_EQ(rows[0].join('|').toStdString(), c.stored);
+    if (c.refused) {
+      ASSERT_EQ(dlg::testing::shown().size(), 1u);
+      EXPECT_EQ(dlg::testing::shown()[0].text, *c.refused);
+    } else {
+      EXPECT_TRUE(dlg::testing::shown().empty());
+    }
+  }
 }
 
 // Product 20 starts with the names and values of the case; the action runs on it; then the

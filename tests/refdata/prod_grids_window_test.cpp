@@ -7,6 +7,7 @@
 #include "core/pricing/pricing.h"
 #include "core/ui/grid.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/util/numtext.h"
 #include "core/util/popup.h"
 #include "refdata/frm_prod_new.h"
@@ -18,9 +19,12 @@
 #include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QTest>
@@ -232,11 +236,12 @@ TEST_F(ProdGridsWindow, APriceEditWritesOnlyItsFieldAndARefusedTextWritesNothing
       // Only the unit is written: the price keeps every digit, the empty quantity stays empty.
       {"unit", 8, "0", true, "г", "|12.345|7.5|05.03.2026|1", {}},
       {"cancelled", 3, "99", false, "12,35", "|12.345|7.5|05.03.2026|1", {}},
-      {"letters and points dropped", 3, "1a.5", true, "15", "|15.0|7.5|05.03.2026|1", {}},
-      {"markup cleared", 4, "", true, "", "|15.0|0.0|05.03.2026|1", {}},
-      {"two commas", 3, "1,,2", true, "15,00", "|15.0|0.0|05.03.2026|1", writeError("Price", "1,,2")},
-      {"a lone comma", 4, ",", true, "0,00", "|15.0|0.0|05.03.2026|1", writeError("Nac", ",")},
-      {"markup", 4, "2,5", true, "2,5", "|15.0|2.5|05.03.2026|1", {}},
+      {"letters dropped, a point is the comma", 3, "1a.5", true, "1,5", "|1.5|7.5|05.03.2026|1", {}},
+      {"markup cleared", 4, "", true, "", "|1.5|0.0|05.03.2026|1", {}},
+      // A refused text leaves the cell as it showed before the edit.
+      {"two commas", 3, "1,,2", true, "1,5", "|1.5|0.0|05.03.2026|1", writeError("Price", "1,,2")},
+      {"a lone comma", 4, ",", true, "", "|1.5|0.0|05.03.2026|1", writeError("Nac", ",")},
+      {"markup", 4, "2,5", true, "2,5", "|1.5|2.5|05.03.2026|1", {}},
       {"price cleared", 3, "", true, "", "|0.0|2.5|05.03.2026|1", {}},
   };
   for (const Case& c : cases) {
@@ -260,7 +265,7 @@ TEST_F(ProdGridsWindow, APriceEditWritesOnlyItsFieldAndARefusedTextWritesNothing
   queueAnswer(dlg::Answer::Ok);
   type(g, 1, 3, QStringLiteral("7"));
   EXPECT_EQ(message(), QStringLiteral("Не удалось найти запись\rfrmProdNew\rRec_Postav\rКод: 0"));
-  EXPECT_EQ(g->CellText(1, 3), "0,00");
+  EXPECT_EQ(g->CellText(1, 3), "");
   EXPECT_TRUE(calcRows(row).isEmpty());
 }
 
@@ -702,6 +707,239 @@ TEST_F(ProdGridsWindow, AShownValueConfirmedUnchangedKeepsItsStoredDigits) {
   w.Show_Code(12);
   type(w.sgrPrice, 1, 3, QStringLiteral("12,35"));
   EXPECT_EQ(calcRows(price)[0][0], "12.35");
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// numbers as a kitchen types them, and what the cells show after a write
+
+const QString kSupplierRow = QStringLiteral("SELECT Price, Nac FROM dt102 WHERE KodProd = 31 AND ID_Sel = 2");
+const QString kRule = QStringLiteral("SELECT Nac FROM dt102 WHERE KodProd = 31 AND ID_Real = 1");
+const QString kOut = QStringLiteral("SELECT \"Out\" FROM dt010 WHERE \"Код\" = 31");
+
+// Product 31's supplier line (90, no markup), its rule for "Столовая" and its standard loss value.
+struct Field {
+  const char* what;
+  Grid* frmProdNew::*grid;
+  int col;
+  QString query;
+  bool prod;  // the product base, else the costing base
+};
+const Field kPrice{"supplier price", &frmProdNew::sgrPrice, 3, kSupplierRow, false};
+const Field kSupplierMarkup{"supplier markup", &frmProdNew::sgrPrice, 4, kSupplierRow, false};
+const Field kRuleMarkup{"sale-point markup", &frmProdNew::sgrNac, 2, kRule, false};
+const Field kSalePrice{"sale price", &frmProdNew::sgrNac, 3, kRule, false};
+const Field kRetention{"retention", &frmProdNew::sgrMeh, 2, kOut, true};
+
+QString storedOf(const Field& f) { return (f.prod ? prodRows(f.query) : calcRows(f.query))[0].join('|'); }
+
+// A point typed on the keypad is the decimal comma in every number cell of the three grids; a
+// paste goes by the same rule.
+TEST_F(ProdGridsWindow, APointTypedOrPastedInANumberCellIsTheDecimalComma) {
+  frmProdNew& w = open(31);
+  struct Case {
+    const Field& field;
+    const char* typed;
+    bool paste;
+    const char* cell;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {kSalePrice, "99.0", false, "99,00", "10.0"},  // (99 − 90) ÷ 90 × 100
+      {kRuleMarkup, "-2.5", false, "-2,50", "-2.5"},
+      {kPrice, "95.5", false, "95,5", "95.5|"},
+      {kSupplierMarkup, "7.25", false, "7,25", "95.5|7.25"},
+      {kRetention, "85.5", false, "85,5", "85.5"},
+      {kPrice, " 102.40\n", true, "102,40", "102.4|7.25"},  // a spreadsheet cell's text
+      {kPrice, "12 руб.", true, "102,40", "102.4|7.25"},    // a text with letters is not pasted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field.what) + " " + c.typed);
+    Grid* g = w.*c.field.grid;
+    if (c.paste) {
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+      ASSERT_TRUE(startEdit(g, 1, c.field.col));
+      QTest::keyClick(g->EditorWidget(), Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(g->EditorWidget(), Qt::Key_Return);
+    } else {
+      type(g, 1, c.field.col, QString::fromUtf8(c.typed));
+    }
+    EXPECT_EQ(g->CellText(1, c.field.col).toStdString(), c.cell);
+    EXPECT_EQ(storedOf(c.field).toStdString(), c.stored);
+  }
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+// A sale point picked with the mouse in the open list is stored at once: a click elsewhere
+// afterwards loses nothing.
+TEST_F(ProdGridsWindow, ASalePointClickedInTheListIsStored) {
+  frmProdNew& w = open(31);
+  Grid* g = w.sgrNac;
+  const QString rules = QStringLiteral("SELECT ID_Real FROM dt102 WHERE KodProd = 31 AND ID_Real IS NOT NULL ORDER BY ID");
+  popup(g, 1, 1, 1);  // a new line
+  ASSERT_TRUE(startEdit(g, 2, 1));
+  user_input::clickListEntry(qobject_cast<QComboBox*>(g->EditorWidget()), 1);  // the second "Буфет"
+  EXPECT_FALSE(g->Editing());
+  QTest::mouseClick(w.txtFN, Qt::LeftButton);
+  EXPECT_EQ(calcRows(rules), (QList<QStringList>{{"1"}, {"3"}}));
+  // The rule of a line moves the same way: its list offers sale point 2, then its own.
+  ASSERT_TRUE(startEdit(g, 2, 1));
+  user_input::clickListEntry(qobject_cast<QComboBox*>(g->EditorWidget()), 0);
+  QTest::mouseClick(w.txtFN, Qt::LeftButton);
+  EXPECT_EQ(calcRows(rules), (QList<QStringList>{{"1"}, {"2"}}));
+  EXPECT_EQ(column(g, 1), (QStringList{"Столовая", "Буфет"}));
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+// A text that is no number gets the write-error report once, with at most the first 50
+// characters typed; the cell shows what it showed before, and the editor is left as after any
+// edit: Enter has ended it, and the next edit leaves by Tab.
+TEST_F(ProdGridsWindow, ARefusedTextIsReportedOnceAndTheEditorIsLeftAsAfterAnyEdit) {
+  frmProdNew& w = open(31);
+  const QString longText = QStringLiteral("1,,2") + QString(56, u'3');
+  struct Case {
+    const Field& field;
+    QString typed;
+    QString shown;
+  };
+  const Case cases[] = {
+      {kPrice, QStringLiteral("1,,2"), writeError("Price", "1,,2")},
+      {kRuleMarkup, QStringLiteral("-"), writeError("Nac", "-")},
+      {kSalePrice, QStringLiteral("1,,2"), writeError("Nac", "1,,2")},
+      {kRetention, QStringLiteral(","), writeError("Out", ",")},
+      {kSupplierMarkup, longText, writeError("Nac", qPrintable(longText.left(50)))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field.what) + " " + c.typed.toStdString());
+    Grid* g = w.*c.field.grid;
+    const QString before = g->CellText(1, c.field.col);
+    const QString stored = storedOf(c.field);
+    queueAnswer(dlg::Answer::Ok);
+    type(g, 1, c.field.col, c.typed);
+    EXPECT_EQ(message().toStdString(), c.shown.toStdString());
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->CellText(1, c.field.col), before);
+    EXPECT_EQ(storedOf(c.field), stored);
+    ASSERT_TRUE(startEdit(g, 1, c.field.col));
+    user_input::typeText(g->EditorWidget(), QStringLiteral("5"));
+    QTest::keyClick(g->EditorWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->CellText(1, c.field.col), before);
+    EXPECT_EQ(storedOf(c.field), stored);
+    EXPECT_TRUE(dlg::testing::shown().empty());
+  }
+}
+
+// Another copy of the program holds a base's write lock while a value is typed: the write fails
+// after the wait and is reported, and the cell shows what is stored, so nothing on screen (the
+// sale prices included) stands on a value the base never took. Once the lock is gone the same
+// text is written.
+TEST_F(ProdGridsWindow, AWriteThatAnotherCopysLockRefusesLeavesTheStoredValueShown) {
+  frmProdNew& w = open(31);
+  for (const Field* f : {&kPrice, &kRuleMarkup, &kRetention}) {
+    SCOPED_TRACE(f->what);
+    Grid* g = w.*f->grid;
+    const QString before = g->CellText(1, f->col);
+    const QString stored = storedOf(*f);
+    const QStringList salePrices = column(w.sgrNac, 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(config::basePath(f->prod ? Prod_Base_File : Calc_Base_File).toUtf8().constData(), &other),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    queueAnswer(dlg::Answer::Ok);
+    type(g, 1, f->col, QStringLiteral("777"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(message().contains(g->objectName() + QStringLiteral("_CommitEdit")));
+    EXPECT_FALSE(g->Editing());
+    EXPECT_EQ(g->CellText(1, f->col), before);
+    EXPECT_EQ(storedOf(*f), stored);
+    EXPECT_EQ(column(w.sgrNac, 3), salePrices);
+
+    type(g, 1, f->col, QStringLiteral("777"));
+    EXPECT_TRUE(storedOf(*f).startsWith(QStringLiteral("777.0")));
+    EXPECT_TRUE(dlg::testing::shown().empty());
+  }
+}
+
+// Values no kitchen has are refused with a message and nothing is written; within the limits
+// every value is kept as typed.
+TEST_F(ProdGridsWindow, ValuesOutsideTheirLimitsAreRefusedAndTheRestKeptAsTyped) {
+  frmProdNew& w = open(31);
+  const QString tooLarge = *limits::priceError(2e9);
+  struct Case {
+    const Field& field;
+    const char* typed;
+    std::optional<QString> refused;  // the message
+    const char* stored;
+  };
+  const Case cases[] = {
+      // The rule's markup and the sale price, against the base of 90.
+      {kRuleMarkup, "-200", limits::markupError(-200), "15.0"},
+      {kRuleMarkup, "-100", limits::markupError(-100), "15.0"},
+      {kRuleMarkup, "-99,5", {}, "-99.5"},
+      {kRuleMarkup, "1000001", limits::markupError(1000001), "-99.5"},
+      {kRuleMarkup, "1000000", {}, "1000000.0"},
+      {kSalePrice, "-5", limits::priceError(-5), "1000000.0"},
+      {kSalePrice, "0", limits::markupError(-100), "1000000.0"},  // a price of 0 is a markup of -100 %
+      {kSalePrice, "99999999999999999999", tooLarge, "1000000.0"},
+      {kSalePrice, "45", {}, "-50.0"},
+      // The supplier line.
+      {kSupplierMarkup, "1000001", limits::markupError(1000001), "90.0|"},
+      {kSupplierMarkup, "1000000", {}, "90.0|1000000.0"},
+      {kPrice, "99999999999999999999", tooLarge, "90.0|1000000.0"},
+      {kPrice, "1000000000", {}, "1000000000.0|1000000.0"},
+      {kPrice, "0", {}, "0.0|1000000.0"},
+      // The retention, as a percent.
+      {kRetention, "0", limits::retentionError(0), "100.0"},
+      {kRetention, "1000000001", tooLarge, "100.0"},
+      {kRetention, "0,5", {}, "0.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field.what) + " " + c.typed);
+    Grid* g = w.*c.field.grid;
+    const QString before = g->CellText(1, c.field.col);
+    if (c.refused) queueAnswer(dlg::Answer::Ok);
+    type(g, 1, c.field.col, QString::fromUtf8(c.typed));
+    EXPECT_EQ(storedOf(c.field).toStdString(), c.stored);
+    if (c.refused) {
+      EXPECT_EQ(message().toStdString(), c.refused->toStdString());
+      EXPECT_EQ(g->CellText(1, c.field.col), before);
+    }
+    EXPECT_TRUE(dlg::testing::shown().empty());
+  }
+
+  // Typed as the output, the limit holds for the retention stored: 100 ÷ 0,000001 × 100.
+  Reg_Save(15, QStringLiteral("boolProcUseInBase"), QStringLiteral("False"));
+  w.Show_Code(31);
+  queueAnswer(dlg::Answer::Ok);
+  type(w.sgrMeh, 1, 2, QStringLiteral("0,000001"));
+  EXPECT_EQ(message(), tooLarge);
+  type(w.sgrMeh, 1, 2, QStringLiteral("400"));
+  EXPECT_EQ(storedOf(kRetention), "25.0");
+}
+
+// A product none of whose supplier lines can be shown (here: no supplier 1 for its default row)
+// has no base price: its rules are not priced at 0, the markup grid stays empty and offers no
+// new rule.
+TEST_F(ProdGridsWindow, WithoutASupplierLineTheMarkupGridStaysEmpty) {
+  frmProdNew& w = open(30, kCalc + QStringLiteral("DELETE FROM dt101 WHERE ID = 1;"
+                                                  "INSERT INTO dt102 (KodProd, ID_Real, Nac) VALUES (30, 1, 5);"));
+  EXPECT_EQ(w.sgrPrice->Rows(), 0);
+  EXPECT_EQ(w.sgrNac->Rows(), 0);
+  QString states;
+  Popup::SetTestChooser([&](const Popup& p, const QPoint&) {
+    for (int i = 1; i <= p.Count(); ++i) states += p.Enabled(i) ? '1' : '0';
+    return 1;
+  });
+  QTest::mouseClick(w.sgrNac->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+  Popup::SetTestChooser({});
+  EXPECT_EQ(states, "00");
+  EXPECT_EQ(w.sgrNac->Rows(), 0);
+  // A product with a line shows its rules again.
+  w.Show_Code(31);
+  EXPECT_EQ(column(w.sgrNac, 3), (QStringList{"103,50"}));
   EXPECT_TRUE(dlg::testing::shown().empty());
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTreeWidget>
@@ -22,5 +24,15 @@ void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button)
   for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) p->setExpanded(true);
   tree->scrollToItem(node);
   QTest::mouseClick(tree->viewport(), button, {}, tree->visualItemRect(node).center());
+}
+
+void clickListEntry(QComboBox* list, int index) {
+  ASSERT_NE(list, nullptr);
+  QTest::mouseClick(list, Qt::LeftButton);
+  QAbstractItemView* view = list->view();
+  ASSERT_TRUE(view->isVisible());
+  // A release soon after the opening press is taken as the end of that press, not as a choice.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(index, 0)).center());
 }
 }  // namespace user_input

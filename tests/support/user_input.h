@@ -3,6 +3,7 @@
 #include <QString>
 #include <Qt>
 
+class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -12,4 +13,6 @@ namespace user_input {
 void typeText(QWidget* target, const QString& text);
 // Clicks a tree node after opening its parents and scrolling it into view.
 void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, Qt::MouseButton button = Qt::LeftButton);
+// Opens a drop-down list with a click and clicks its entry `index` (from 0).
+void clickListEntry(QComboBox* list, int index);
 }  // namespace user_input

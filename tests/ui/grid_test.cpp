@@ -1,16 +1,19 @@
 #include "core/ui/grid.h"
 #include "core/util/variant.h"
 #include "tests/support/grid_drive.h"
+#include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 
@@ -236,7 +239,7 @@ class GridEditing : public GridWindow {
     grid->onCommitEdit = [this](Grid_Commit& c) {
       cellAtCommit = grid->CellText(c.row, c.col);
       commits.push_back(c);
-      c.stay = refuse;
+      c.refused = refuse;
     };
     grid->onEditEnded = [this](int row, int col, bool committed) { ended.push_back({row, col, committed}); };
   }
@@ -272,7 +275,7 @@ TEST_F(GridEditing, EnterCommitsTheTypedTextIntoTheCell) {
   EXPECT_EQ(grid->EditCol(), 2);
   EXPECT_EQ(editor->geometry(), grid->visualRect(grid->model()->index(1, 1)));
 
-  QTest::keyClicks(editor, "12a.,5-");  // letters, points and signs are dropped
+  QTest::keyClicks(editor, "12a.5-");  // letters and signs are dropped, a point is the comma
   EXPECT_EQ(editor->text(), "12,5");
   QTest::keyClick(editor, Qt::Key_Return);
   ASSERT_EQ(commits.size(), 1u);
@@ -315,16 +318,18 @@ TEST_F(GridEditing, EditingKeysPassAnEditorThatAcceptsOnlySomeCharacters) {
   }
 }
 
-TEST_F(GridEditing, EscapeOrMovingTheFocusAwayCancelsAndTheCellKeepsItsText) {
-  for (const bool byEscape : {true, false}) {
-    SCOPED_TRACE(byEscape ? "Esc" : "focus away");
+TEST_F(GridEditing, EscapeTabOrMovingTheFocusAwayCancelsAndTheCellKeepsItsText) {
+  for (const char* how : {"Esc", "Tab", "focus away"}) {
+    SCOPED_TRACE(how);
     ended.clear();
     doubleClick(1, 2);
     QLineEdit* editor = textEditor();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "99");
-    if (byEscape)
+    if (how == std::string("Esc"))
       QTest::keyClick(editor, Qt::Key_Escape);
+    else if (how == std::string("Tab"))
+      QTest::keyClick(editor, Qt::Key_Tab);
     else
       QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_TRUE(commits.empty());
@@ -362,19 +367,79 @@ TEST_F(GridEditing, KeysOnASelectedCellStartTheEditAndATypedCharacterReplacesThe
   EXPECT_TRUE(grid->Editing());
 }
 
-TEST_F(GridEditing, ARefusedValueLeavesTheEditorOpenAndTheCellAsItWas) {
+// A value the window refuses, or could not write, ends the edit as a cancel does: the cell shows
+// what it showed before, and nothing holds the editor open.
+TEST_F(GridEditing, ARefusedValueEndsTheEditAndTheCellShowsItsTextAgain) {
   refuse = true;
   doubleClick(1, 2);
   QTest::keyClicks(textEditor(), "5");
   QTest::keyClick(textEditor(), Qt::Key_Return);
   ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(cellAtCommit, "5");
   EXPECT_EQ(grid->CellText(1, 2), "1,000");
-  EXPECT_TRUE(grid->Editing());
-  EXPECT_TRUE(textEditor()->hasFocus());
-  EXPECT_TRUE(ended.empty());
+  EXPECT_FALSE(grid->Editing());
+  EXPECT_FALSE(textEditor()->isVisible());
+  EXPECT_TRUE(grid->hasFocus());
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_FALSE(ended[0].committed);
   refuse = false;
+  doubleClick(1, 2);
+  QTest::keyClicks(textEditor(), "5");
   QTest::keyClick(textEditor(), Qt::Key_Return);
   EXPECT_EQ(grid->CellText(1, 2), "5");
+  EXPECT_EQ(commits.size(), 2u);
+}
+
+// A number editor takes a point as the decimal comma, typed or pasted, and a paste goes through
+// the same set as the keys: by the paste keys or by the context menu's paste.
+TEST_F(GridEditing, ANumberEditorTakesAPointAsTheCommaTypedOrPasted) {
+  grid->setFocus();
+  grid->SetSelected(1, 2);
+  QTest::keyClick(grid, Qt::Key_Period, Qt::NoModifier);  // typing over the cell starts the edit
+  ASSERT_TRUE(grid->Editing());
+  QLineEdit* editor = textEditor();
+  EXPECT_EQ(editor->text(), ",");
+  QTest::keyClicks(editor, "5.");
+  EXPECT_EQ(editor->text(), ",5,");
+  QTest::keyClick(editor, Qt::Key_Escape);
+
+  struct Case {
+    const char* clipboard;
+    const char* after;  // pasted over "1,000" with the cursor after "1"
+  };
+  const Case cases[] = {
+      {"95.5", "195,5,000"},
+      {" 12 345.5\n", "112345,5,000"},  // blanks and a line break from a sheet's cell go
+      {"12 руб.", "1,000"},              // anything else outside the set: nothing is pasted
+      {"-5", "1,000"},
+      {"", "1,000"},
+  };
+  for (const bool byKeys : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(byKeys ? "keys " : "menu ") + c.clipboard);
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+      doubleClick(2, 2);
+      editor->setText("1,000");
+      editor->setCursorPosition(1);
+      if (byKeys)
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+      else
+        editor->paste();
+      EXPECT_EQ(editor->text(), QString::fromUtf8(c.after));
+      QTest::keyClick(editor, Qt::Key_Escape);
+    }
+  }
+  // A text editor without a set takes the text as it is.
+  listItems = false;
+  grid->onRequestEdit = [](Grid_Edit& e) { e.editorName = "txtName"; };
+  QGuiApplication::clipboard()->setText("12 руб.");
+  doubleClick(1, 1);
+  auto* names = window.findChild<QLineEdit*>("txtName");
+  ASSERT_NE(names, nullptr);
+  names->clear();
+  QTest::keyClicks(names, "a.b");
+  names->paste();
+  EXPECT_EQ(names->text(), "a.b12 руб.");
 }
 
 TEST_F(GridEditing, RefusedRequestsAndGridsThatAreNotEditableShowNoEditor) {
@@ -418,6 +483,34 @@ TEST_F(GridEditing, TheListEditorOffersItsItemsAndCommitsTheChosenOneWithItsData
   EXPECT_TRUE(grid->Editing());
   QTest::keyClick(list, Qt::Key_Escape);
   EXPECT_EQ(grid->CellText(2, 1), "масло");
+}
+
+// A click on an entry of the open drop-down is a choice, as Enter is; stepping through the closed
+// list with the arrows or the wheel is not, until Enter.
+TEST_F(GridEditing, AnEntryClickedInTheListsDropDownIsCommitted) {
+  listItems = true;
+  needsChoice = true;
+  doubleClick(2, 1);  // "масло" is no item: nothing is chosen
+  auto* list = window.findChild<QComboBox*>("cboEDI");
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_Down);
+  QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), {}, {0, -120}, Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list, &wheel);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_TRUE(commits.empty());
+  EXPECT_TRUE(grid->Editing());
+
+  user_input::clickListEntry(list, 2);
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(commits[0].value, "л");
+  EXPECT_EQ(commits[0].data.toInt(), 3);
+  EXPECT_EQ(grid->CellText(2, 1), "л");
+  EXPECT_FALSE(grid->Editing());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(grid->hasFocus());
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_TRUE(ended[0].committed);
 }
 
 TEST_F(GridEditing, AWindowsOwnEditorIsPlacedByTheCellBoundaryAndEndedByTheWindow) {
