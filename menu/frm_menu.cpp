@@ -155,7 +155,8 @@ void frmMenu::createControls() {
   txtOut->setObjectName(QStringLiteral("txtOut"));
   txtOut->setToolTip(QStringLiteral(
       "на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
-  txtOut->installEventFilter(this);
+  txtOut->installEventFilter(this);  // Return adds the dish; the number rule below filters the rest
+  ui::installNumKeyFilter(txtOut, true);
   lblOut->setBuddy(txtOut);
 
   for (QTreeWidget* tree : {static_cast<QTreeWidget*>(trvBl), static_cast<QTreeWidget*>(trvMenu)}) {
@@ -447,7 +448,6 @@ bool frmMenu::eventFilter(QObject* watched, QEvent* event) {
       trvBl->setFocus();
       return true;
     }
-    return ui::numKeyDropped(*key, true);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -199,6 +200,13 @@ TEST_F(MenuWindow, EnterInTheOutputFieldAddsAtTheRecipesOwnOutput) {
   w.txtOut->setFocus();
   typeText(w.txtOut, "a.,/\\1б");
   EXPECT_EQ(w.txtOut->text(), ",,/\\1");  // letters are dropped, the point is the decimal comma
+  // A paste from the field's context menu follows the same rule as typed keys.
+  for (const auto& [pasted, after] : {std::pair{"150.5/50", "150,5/50"}, std::pair{"12 руб.", ""}}) {
+    w.txtOut->clear();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+    w.txtOut->paste();
+    EXPECT_EQ(w.txtOut->text(), QString::fromUtf8(after)) << pasted;
+  }
   w.txtOut->clear();
   QTest::keyClick(w.txtOut, Qt::Key_Return);
   ASSERT_EQ(w.model().Ration(1)->Count(), 1);
