@@ -79,4 +79,19 @@ std::optional<int32_t> Client_Add() {
   return added;
 }
 
-Id_Write Client_Delete(int32_t id) { return Delete_Row_By_ID(Client_Table, id); }
+std::optional<int32_t> Client_Priced_Products(int32_t id) {
+  DB_Select(QString::fromLatin1(Conn_Calc));
+  if (!DB_Query(QStringLiteral("SELECT COUNT(DISTINCT KodProd) AS n FROM ") + DB_Ident(Price_Table) +
+                    QStringLiteral(" WHERE ID_Sel = ?"),
+                {Variant(id)}) ||
+      DB_Count() < 1)
+    return std::nullopt;
+  DB_MoveFirst();
+  return DB_Field(QStringLiteral("n")).toInt32();
+}
+
+Id_Write Client_Delete(int32_t id) {
+  return Delete_Row_By_ID(Client_Table, id, [id] {
+    DB_Exec(QStringLiteral("DELETE FROM ") + DB_Ident(Price_Table) + QStringLiteral(" WHERE ID_Sel = ?"), {Variant(id)});
+  });
+}

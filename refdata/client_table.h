@@ -23,6 +23,9 @@ std::optional<std::vector<Client_Row>> Load_Clients();
 // A table whose key hands out IDs again after a delete (a base made elsewhere, without
 // AUTOINCREMENT) gets an ID above every supplier ID it or the price table holds.
 std::optional<int32_t> Client_Add();
-// Deletes exactly the supplier with that ID; its price rows stay. Throws VtError when the delete
-// fails.
+// How many products have price rows of that supplier; nullopt when that could not be read (the
+// layer has reported why).
+std::optional<int32_t> Client_Priced_Products(int32_t id);
+// Deletes exactly the supplier with that ID and its price rows, in one transaction, so no price
+// is left that no window shows. Throws VtError when a delete fails; nothing is deleted then.
 Id_Write Client_Delete(int32_t id);

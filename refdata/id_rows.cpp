@@ -10,12 +10,13 @@ Id_Write Open_Row_By_ID(const QString& table, int32_t id) {
   return Id_Write::Done;
 }
 
-Id_Write Delete_Row_By_ID(const QString& table, int32_t id) {
+Id_Write Delete_Row_By_ID(const QString& table, int32_t id, const std::function<void()>& alsoDelete) {
   DB_Select(QString::fromLatin1(Conn_Calc));
   DB_Transaction transaction;
   const Id_Write found = Open_Row_By_ID(table, id);
   if (found != Id_Write::Done) return found;
   DB_Delete();  // by the row's own rowid: one row
+  if (alsoDelete) alsoDelete();
   transaction.commit();
   return Id_Write::Done;
 }

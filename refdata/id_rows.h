@@ -4,6 +4,7 @@
 // ID or none, whatever another copy of the program did to the table meanwhile.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 enum class Id_Write {
   Done,    // the row was written (or deleted)
@@ -14,5 +15,6 @@ enum class Id_Write {
 // Inside the caller's DB_Transaction on connection "1": the one row of that ID (the first, should
 // a foreign table hold it twice) as the current, editable record set.
 Id_Write Open_Row_By_ID(const QString& table, int32_t id);
-// Deletes the row of that ID and nothing else. Throws VtError when the delete fails.
-Id_Write Delete_Row_By_ID(const QString& table, int32_t id);
+// Deletes the row of that ID, then runs alsoDelete (the rows that go with it) in the same
+// transaction. Throws VtError when a delete fails; nothing is deleted then.
+Id_Write Delete_Row_By_ID(const QString& table, int32_t id, const std::function<void()>& alsoDelete = {});

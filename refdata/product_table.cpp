@@ -6,7 +6,10 @@
 #include "refdata/price_table.h"
 #include "refdata/read_rows.h"
 
+#include <sqlite3.h>
+
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -23,6 +26,37 @@ void forEachProduct(const QString& columns, Fn&& fn) {
   selectProd();
   Read_Rows(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table() + QStringLiteral(" ORDER BY rowid"),
             {}, fn);
+}
+
+// The one product a move reaches, with its neighbours told by the same query; nullopt for none.
+// The rowid is the table's own key, so each part of it is a look-up in that index.
+std::optional<Prod_Place> placeWhere(const QString& condition, bool descending, const std::vector<Variant>& params) {
+  selectProd();
+  const QString t = table();
+  const QString sql = QStringLiteral("SELECT X.rowid, X.") + kCode + QStringLiteral(", NOT EXISTS (SELECT 1 FROM ") + t +
+                      QStringLiteral(" AS Y WHERE Y.rowid < X.rowid), NOT EXISTS (SELECT 1 FROM ") + t +
+                      QStringLiteral(" AS Y WHERE Y.rowid > X.rowid) FROM ") + t + QStringLiteral(" AS X WHERE ") +
+                      condition + QStringLiteral(" ORDER BY X.rowid") +
+                      (descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(" LIMIT 1");
+  if (!DB_Query(sql, params) || DB_Count() < 1) return std::nullopt;
+  DB_MoveFirst();
+  return Prod_Place{DB_Field_At(1).toInt32(), static_cast<int64_t>(DB_Field_At(0).toNumber()),
+                    DB_Field_At(2).toInt32() != 0, DB_Field_At(3).toInt32() != 0};
+}
+
+std::optional<Prod_Place> placeFrom(Prod_Step step, const Prod_Place& from) {
+  // The product shown by its code while it is there, else the row it had.
+  const QString anchor = QStringLiteral("COALESCE((SELECT rowid FROM ") + table() + QStringLiteral(" WHERE ") + kCode +
+                         QStringLiteral(" = ? ORDER BY rowid LIMIT 1), ?)");
+  const std::vector<Variant> at{Variant(from.code), Variant(static_cast<long long>(from.row))};
+  switch (step) {
+    case Prod_Step::First: return placeWhere(QStringLiteral("1"), false, {});
+    case Prod_Step::End: return placeWhere(QStringLiteral("1"), true, {});
+    case Prod_Step::Back: return placeWhere(QStringLiteral("X.rowid < ") + anchor, true, at);
+    case Prod_Step::Stay: return placeWhere(QStringLiteral("X.rowid >= ") + anchor, false, at);
+    case Prod_Step::Forw: return placeWhere(QStringLiteral("X.rowid > ") + anchor, false, at);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -50,6 +84,18 @@ std::vector<Prod_Line> Prod_List() {
   return lines;
 }
 
+std::optional<Prod_Place> Prod_Move(Prod_Step step, const Prod_Place& from) {
+  if (auto p = placeFrom(step, from)) return p;
+  // Past an end, or from a product deleted meanwhile with nothing after it.
+  if (step == Prod_Step::Back || step == Prod_Step::Forw)
+    if (auto p = placeFrom(Prod_Step::Stay, from)) return p;
+  return step == Prod_Step::First ? std::nullopt : placeFrom(Prod_Step::End, from);
+}
+
+std::optional<Prod_Place> Prod_Place_Of(int32_t code) {
+  return placeWhere(QStringLiteral("X.") + kCode + QStringLiteral(" = ?"), false, {Variant(code)});
+}
+
 bool Prod_Select(int32_t code) {
   selectProd();
   if (!DB_Query(QStringLiteral("SELECT * FROM ") + table() + QStringLiteral(" WHERE ") + kCode + QStringLiteral(" = ?"),
@@ -61,16 +107,25 @@ bool Prod_Select(int32_t code) {
 }
 
 int32_t Prod_Next_Code() {
-  selectProd();
-  if (!DB_Query(QStringLiteral("SELECT Max(") + kCode + QStringLiteral(") FROM ") + table()))
-    throw VtError(QStringLiteral("Не удалось определить код нового продукта"));
-  DB_MoveFirst();
-  const Variant highest = DB_Field(QStringLiteral("Expr1000"));
-  if (highest.isBlank()) return 1;
-  const int32_t code = highest.toInt32();
-  if (code == std::numeric_limits<int32_t>::max())
+  // On a statement of its own, which shows nothing: the caller may hold the product base's write
+  // lock, and a box shown meanwhile would keep every other copy's writes waiting.
+  const QString failed = QStringLiteral("Не удалось определить код нового продукта");
+  sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Prod));
+  if (!db) throw VtError(failed);
+  const QByteArray sql = (QStringLiteral("SELECT Max(") + kCode + QStringLiteral(") FROM ") + table()).toUtf8();
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr);
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
+  if (rc != SQLITE_ROW)
+    throw VtError(failed + QStringLiteral("\r") +
+                      DB_Error_Cause(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))),
+                  rc);
+  if (sqlite3_column_type(st.get(), 0) == SQLITE_NULL) return 1;
+  const sqlite3_int64 code = sqlite3_column_int64(st.get(), 0);
+  if (code >= std::numeric_limits<int32_t>::max())
     throw VtError(QStringLiteral("Коды продуктов исчерпаны: новый продукт добавить нельзя"));
-  return code + 1;
+  return static_cast<int32_t>(code) + 1;
 }
 
 int32_t Prod_Create(const QString& shortName, const QString& fullName) {

@@ -204,7 +204,8 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     int row;
     dlg::Answer answer;
     const char* question;
-    QStringList left;  // suppliers afterwards
+    QStringList left;    // suppliers afterwards
+    QStringList prices;  // price rows afterwards, "KodProd:ID_Sel"
     std::function<void(SuppliersWindow&, frmPostavshiki&, int row)> open;
   };
   const auto byClick = [](SuppliersWindow&, frmPostavshiki& w, int row) { rightClick(w, row); };
@@ -213,10 +214,16 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     contextKey(w);
   };
   const Case cases[] = {
-      {"No", 2, dlg::Answer::No, "Удалить поставщика 'Бакалея'?", {"3:-:-", "7:Бакалея:основной", "12:Овощи:база"}, byClick},
-      {"Yes by a right click", 2, dlg::Answer::Yes, "Удалить поставщика 'Бакалея'?", {"3:-:-", "12:Овощи:база"}, byClick},
-      {"Yes by the context key", 3, dlg::Answer::Yes, "Удалить поставщика 'Овощи'?", {"3:-:-", "7:Бакалея:основной"}, byKey},
-      {"a row without a name", 1, dlg::Answer::Yes, "Удалить поставщика ''?", {"7:Бакалея:основной", "12:Овощи:база"}, byClick},
+      {"No", 2, dlg::Answer::No, "Удалить поставщика 'Бакалея'?\rВместе с ним будут удалены его цены (продуктов: 1).",
+       {"3:-:-", "7:Бакалея:основной", "12:Овощи:база"}, {"1:7", "2:12"}, byClick},
+      {"Yes by a right click", 2, dlg::Answer::Yes,
+       "Удалить поставщика 'Бакалея'?\rВместе с ним будут удалены его цены (продуктов: 1).", {"3:-:-", "12:Овощи:база"},
+       {"2:12"}, byClick},
+      {"Yes by the context key", 3, dlg::Answer::Yes,
+       "Удалить поставщика 'Овощи'?\rВместе с ним будут удалены его цены (продуктов: 1).", {"3:-:-", "7:Бакалея:основной"},
+       {"1:7"}, byKey},
+      {"a row without a name or prices", 1, dlg::Answer::Yes, "Удалить поставщика ''?",
+       {"7:Бакалея:основной", "12:Овощи:база"}, {"1:7", "2:12"}, byClick},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -236,8 +243,8 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     QStringList shown;
     for (const QString& s : c.left) shown << QString(s).replace(":-", ":");
     EXPECT_EQ(gridRows(*w.sgrPostav), shown);
-    // The price rows of a deleted supplier stay.
-    EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), (QStringList{"1:7", "2:12"}));
+    // The price rows of a deleted supplier go with it.
+    EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), c.prices);
     closeAndForget();
   }
 }
@@ -254,8 +261,9 @@ TEST_F(SuppliersWindow, ADeletedIdNeverComesBack) {
   };
   const Case cases[] = {
       {"AUTOINCREMENT key", "INSERT INTO dt101 (ID, l1) VALUES (5, 'А'), (9, 'Б');", "10:-:-"},
+      // Its price rows go with the deleted supplier, so none is left to attach to the new one.
       {"plain key, price rows of the deleted supplier", foreign + "INSERT INTO dt102 (KodProd, ID_Sel) VALUES (1, 9);",
-       "10:-:-"},
+       "6:-:-"},
       {"plain key, price rows of a supplier gone earlier", foreign + "INSERT INTO dt102 (KodProd, ID_Sel) VALUES (1, 30);",
        "31:-:-"},
   };
