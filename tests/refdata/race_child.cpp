@@ -1,7 +1,9 @@
 // The child process of the two-copies tests: one copy of the program doing one write that depends
 // on a read, on products 1..N, as soon as its parent releases it. Arguments: the data folder, the
 // operation (default-row, add-variant, delete-variant, make-default, sale-point) and N. It prints
-// "ready" once connected, waits for a line on its input, works, and ends with 0.
+// "ready" once connected, waits for a line on its input, works, and ends with 0. Each query it
+// runs ends with a short pause, so a read and the write it decides lie far enough apart for the
+// other copy to come between them, unless a write lock keeps it out.
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/util/dialogs.h"
@@ -12,10 +14,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+int pauseAfterQuery(unsigned, void*, void* statement, void*) {
+  if (std::strncmp(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)), "SELECT", 6) == 0) usleep(2000);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) return 2;
@@ -42,6 +55,8 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[3]);
   DB_Init();
   if (!DB_Connect(Calc_Base_File, Nakl_Table) || !DB_Connect(Prod_Base_File, Prod_Table)) return 2;
+  for (const char* connection : {Conn_Calc, Conn_Prod})
+    sqlite3_trace_v2(DB_Handle(QString::fromLatin1(connection)), SQLITE_TRACE_PROFILE, pauseAfterQuery, nullptr);
   std::puts("ready");
   std::fflush(stdout);
   char go[16];

@@ -30,7 +30,7 @@ using prod_fixture::calcRows;
 
 namespace {
 
-constexpr int kProducts = 200;
+constexpr int kProducts = 50;
 
 const QString kUnitsAndPoint = QStringLiteral(
     "DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 1), (2, 'кг', 0.001);"
@@ -62,6 +62,7 @@ void race(const QString& first, const QString& second) {
     ASSERT_EQ(p.readLine().trimmed(), "ready");
   }
   for (QProcess& p : copies) p.write("go\n");
+  for (QProcess& p : copies) ASSERT_TRUE(p.waitForBytesWritten(10000));  // sent to both before either is awaited
   for (QProcess& p : copies) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
