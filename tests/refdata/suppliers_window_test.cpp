@@ -7,6 +7,7 @@
 #include "core/util/dialogs.h"
 #include "core/util/popup.h"
 #include "refdata/frm_postavshiki.h"
+#include "refdata/price_table.h"
 #include "tests/refdata/refdata_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/grid_drive.h"
@@ -247,6 +248,54 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), c.prices);
     closeAndForget();
   }
+}
+
+// The default supplier, whose rows every new product gets, and a wholesaler pricing three
+// products (one of them twice); product 1 is priced by both.
+const char* kPriced =
+    "DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 1), (2, 'кг', 0.001);"
+    "INSERT INTO dt101 (ID, l1) VALUES (1, 'Оптовая база'), (7, 'Бакалея');"
+    "INSERT INTO dt102 (KodProd, ID_Sel, Price) VALUES (1, 1, 50), (1, 7, 45), (2, 7, 30), (2, 7, 31), (3, 7, 12);";
+
+TEST_F(SuppliersWindow, TheDefaultSupplierStaysAndAnotherTakesItsPricesWithIt) {
+  frmPostavshiki& w = openWith(kPriced);
+  choose({2, 2});
+  queueAnswer(dlg::Answer::Ok);
+  rightClick(w, 1);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text,
+            "Поставщика 'Оптовая база' удалить нельзя: на него указывает строка цены, которую получает каждый новый "
+            "продукт.");
+  EXPECT_EQ(dlg::testing::shown()[0].title, "Поставщики");
+  EXPECT_EQ(suppliers(dir), (QStringList{"1:Оптовая база:-", "7:Бакалея:-"}));
+
+  queueAnswer(dlg::Answer::Yes);
+  rightClick(w, 2);
+  ASSERT_EQ(dlg::testing::shown().size(), 2u);
+  EXPECT_EQ(dlg::testing::shown()[1].text,
+            "Удалить поставщика 'Бакалея'?\rВместе с ним будут удалены его цены (продуктов: 3).");
+  EXPECT_EQ(suppliers(dir), (QStringList{"1:Оптовая база:-"}));
+  EXPECT_EQ(gridRows(*w.sgrPostav), (QStringList{"1:Оптовая база:"}));
+  EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), (QStringList{"1:1"}));
+  // A product left without a price row gets the default one again, as at its first showing.
+  EXPECT_EQ(Price_Add_Default_Supplier_Row(3), 1);
+  EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel, EdI FROM dt102 WHERE KodProd = 3"), (QStringList{"3:1:2"}));
+}
+
+TEST_F(SuppliersWindow, ADeleteThatFailsHalfWayKeepsTheSupplierAndItsPrices) {
+  frmPostavshiki& w = openWith(kPriced);
+  // The supplier's row goes first; its price rows refuse to go.
+  execCalc("CREATE TRIGGER refuse BEFORE DELETE ON dt102 BEGIN SELECT RAISE(ABORT, 'запись запрещена'); END");
+  choose({2});
+  queueAnswer(dlg::Answer::Yes);
+  queueAnswer(dlg::Answer::Ok);  // the error report
+  rightClick(w, 2);
+  ASSERT_EQ(dlg::testing::shown().size(), 2u);
+  EXPECT_TRUE(dlg::testing::shown()[1].text.contains("запись запрещена")) << dlg::testing::shown()[1].text.toStdString();
+  EXPECT_EQ(suppliers(dir), (QStringList{"1:Оптовая база:-", "7:Бакалея:-"}));
+  EXPECT_EQ(gridRows(*w.sgrPostav), (QStringList{"1:Оптовая база:", "7:Бакалея:"}));
+  EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"),
+            (QStringList{"1:1", "1:7", "2:7", "2:7", "3:7"}));
 }
 
 TEST_F(SuppliersWindow, ADeletedIdNeverComesBack) {
