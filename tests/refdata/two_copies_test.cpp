@@ -1,10 +1,11 @@
 // Two copies of the program on one base: writes that depend on a read, raced by two child
-// processes on the same products; no box while a write lock is held; a rule whose sale point
-// another copy deleted.
+// processes on the same products; no box while a write lock is held, and a held base reported as
+// a failed write; a rule whose sale point another copy deleted.
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/ui/grid.h"
 #include "core/util/dialogs.h"
+#include "core/util/popup.h"
 #include "refdata/frm_prod_new.h"
 #include "refdata/loss_variants.h"
 #include "tests/refdata/prod_fixture.h"
@@ -185,6 +186,28 @@ TEST_F(TwoCopiesWindow, NoBoxIsShownWhileTheProductBaseIsHeld) {
     window.reset();
     DB_Reset();
   }
+}
+
+TEST_F(TwoCopiesWindow, AWriteThatMeetsAHeldBaseIsReportedAsAFailedWriteAndWritesNothing) {
+  prod_fixture::makeBases();
+  frmProdNew& w = show({1100, 700});
+  // Another copy holds the product base's write lock past the layer's wait.
+  sqlite3* other = nullptr;
+  sqlite3_open_v2(config::basePath(Prod_Base_File).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  queueAnswer(dlg::Answer::Ok);
+  Popup::SetTestChooser([](const Popup&, const QPoint&) { return 1; });  // "add a variant"
+  Grid* g = w.sgrMeh;
+  QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(other);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  const dlg::Shown& report = dlg::testing::shown()[0];
+  EXPECT_EQ(report.title, "Велтаро");
+  EXPECT_TRUE(report.text.startsWith("База данных заблокирована другой программой")) << report.text.toStdString();
+  EXPECT_TRUE(report.text.contains("frmProdNew")) << report.text.toStdString();
+  EXPECT_EQ(prod_fixture::prodRows(QStringLiteral("SELECT COALESCE(\"Список1\", '-') FROM dt010 WHERE \"Код\" = 11")),
+            (QList<QStringList>{{"-"}}));
 }
 
 TEST_F(TwoCopiesWindow, PickingASalePointForARuleWhosePointWasDeletedAddsARule) {
