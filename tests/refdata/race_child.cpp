@@ -1,7 +1,8 @@
 // The child process of the two-copies tests: one copy of the program doing one write that depends
 // on a read, on products 1..N, as soon as its parent releases it. Arguments: the data folder, the
-// operation (default-row, add-variant, delete-variant, make-default, sale-point) and N. It prints
-// "ready" once connected, waits for a line on its input, works, and ends with 0. Each query it
+// operation (default-row, add-variant, delete-variant, make-default, sale-point), N, and how many
+// microseconds to wait once released. It prints "ready" once connected, waits for a line on its
+// input, works, and ends with 0. Each query it
 // runs ends with a short pause, so a read and the write it decides lie far enough apart for the
 // other copy to come between them, unless a write lock keeps it out.
 #include "core/config/config.h"
@@ -31,7 +32,7 @@ int pauseAfterQuery(unsigned, void*, void* statement, void*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return 2;
+  if (argc < 5) return 2;
   Data_Folder = QString::fromLocal8Bit(argv[1]);
   // Nothing may ask here: a box would be a fault the parent must see.
   dlg::testing::enable([](const dlg::Shown& s) {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   char go[16];
   if (!std::fgets(go, sizeof go, stdin)) return 2;
+  usleep(static_cast<useconds_t>(std::atoi(argv[4])));
   try {
     for (int32_t code = 1; code <= count; ++code)
       if (!op->second(code)) {

@@ -51,13 +51,17 @@ QString names(int count) {
   return parts.join(QStringLiteral(" || ',' || "));
 }
 
-// Starts both children, releases them together once both are connected, and waits for them.
+// Starts both children, releases them once both are connected, and waits for them.
 void race(const QString& first, const QString& second) {
   const QString child = QCoreApplication::applicationDirPath() + "/refdata_race_child";
   ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
   QProcess copies[2];
   const QString ops[2] = {first, second};
-  for (int i = 0; i < 2; ++i) copies[i].start(child, {Data_Folder, ops[i], QString::number(kProducts)});
+  // The second starts a moment after the first, well within the pause after each query, so each
+  // of its reads falls between the first one's read and write.
+  const char* delays[2] = {"0", "1000"};
+  for (int i = 0; i < 2; ++i)
+    copies[i].start(child, {Data_Folder, ops[i], QString::number(kProducts), QString::fromLatin1(delays[i])});
   for (QProcess& p : copies) {
     while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
     ASSERT_EQ(p.readLine().trimmed(), "ready");
