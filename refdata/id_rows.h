@@ -1,16 +1,25 @@
 #pragma once
 // Writes to a costing-base table whose rows a window keeps by their ID (sale points, suppliers):
 // the look-up and the write run in one transaction, so a write reaches exactly the row of that
-// ID or none, whatever another copy of the program did to the table meanwhile.
+// ID or none, whatever another copy of the program did to the table meanwhile; and the reads made
+// inside any such write transaction.
+#include "core/util/variant.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 enum class Id_Write {
   Done,    // the row was written (or deleted)
   Gone,    // no row has that ID any more (deleted elsewhere): nothing was written
   Unread,  // the table could not be read; the layer has reported why
 };
+
+// DB_Query for a read inside a write transaction: a text the engine refuses (a table or column
+// another copy renamed or dropped) throws VtError with the cause instead of the layer's box, so
+// the transaction is rolled back before anything is shown. False, as DB_Query, otherwise.
+bool Query_In_Write(const QString& sql, const std::vector<Variant>& params);
 
 // Inside the caller's DB_Transaction on connection "1": the one row of that ID (the first, should
 // a foreign table hold it twice) as the current, editable record set.

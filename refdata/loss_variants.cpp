@@ -33,8 +33,8 @@ struct Record {
 };
 
 // Reads the record of that code; the cursor of connection "2" stays on it, so DB_Edit may follow.
-std::optional<Record> readRecord(int32_t code) {
-  if (!Prod_Select(code)) return std::nullopt;
+std::optional<Record> readRecord(int32_t code, bool inWrite = false) {
+  if (!Prod_Select(code, inWrite)) return std::nullopt;
   Record r;
   r.seasonal = Prod_Is_Seasonal(DB_Field(QStringLiteral("l72")));
   r.out = DB_Field(QStringLiteral("Out"));
@@ -57,7 +57,7 @@ Meh_Result changeRecord(int32_t code, Change&& change) {
   {
     DB_Select(QString::fromLatin1(Conn_Prod));
     DB_Transaction hold;
-    const auto r = readRecord(code);
+    const auto r = readRecord(code, true);
     if (!r) return Meh_Result::Missing;
     result = change(*r, refusal);
     if (result == Meh_Result::Done) hold.commit();

@@ -6,6 +6,7 @@
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
 #include "core/util/numtext.h"
+#include "refdata/id_rows.h"
 #include "refdata/read_rows.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ QString price() { return DB_Ident(Price_Table); }
 bool openRule(int32_t kodProd, int32_t rowId) {
   selectCalc();
   if (rowId <= 0 ||
-      !DB_Query(QStringLiteral("SELECT * FROM ") + price() +
+      !Query_In_Write(QStringLiteral("SELECT * FROM ") + price() +
                     QStringLiteral(" WHERE ID = ? AND KodProd = ? AND ID_Real IN (SELECT ID FROM ") +
                     DB_Ident(Real_Table) + ')',
                 {Variant(rowId), Variant(kodProd)}) ||
@@ -37,7 +38,7 @@ bool openRule(int32_t kodProd, int32_t rowId) {
 // Opens the first rule of that sale point and product, the cursor on it.
 bool openRuleOf(int32_t kodProd, int32_t idReal) {
   selectCalc();
-  if (!DB_Query(QStringLiteral("SELECT * FROM ") + price() + QStringLiteral(" WHERE ID_Real = ? AND KodProd = ? ORDER BY ID"),
+  if (!Query_In_Write(QStringLiteral("SELECT * FROM ") + price() + QStringLiteral(" WHERE ID_Real = ? AND KodProd = ? ORDER BY ID"),
                 {Variant(idReal), Variant(kodProd)}) ||
       DB_Count() < 1)
     return false;

@@ -3,13 +3,11 @@
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/util/error.h"
+#include "refdata/id_rows.h"
 #include "refdata/price_table.h"
 #include "refdata/read_rows.h"
 
-#include <sqlite3.h>
-
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -96,36 +94,32 @@ std::optional<Prod_Place> Prod_Place_Of(int32_t code) {
   return placeWhere(QStringLiteral("X.") + kCode + QStringLiteral(" = ?"), false, {Variant(code)});
 }
 
-bool Prod_Select(int32_t code) {
+bool Prod_Select(int32_t code, bool inWrite) {
   selectProd();
-  if (!DB_Query(QStringLiteral("SELECT * FROM ") + table() + QStringLiteral(" WHERE ") + kCode + QStringLiteral(" = ?"),
-                {Variant(code)}) ||
-      DB_Count() < 1)
-    return false;
+  const QString sql = QStringLiteral("SELECT * FROM ") + table() + QStringLiteral(" WHERE ") + kCode + QStringLiteral(" = ?");
+  if (!(inWrite ? Query_In_Write(sql, {Variant(code)}) : DB_Query(sql, {Variant(code)})) || DB_Count() < 1) return false;
   DB_MoveFirst();
   return true;
 }
 
 int32_t Prod_Next_Code() {
-  // On a statement of its own, which shows nothing: the caller may hold the product base's write
-  // lock, and a box shown meanwhile would keep every other copy's writes waiting.
+  selectProd();
+  // The caller may hold the product base's write lock: a failure is thrown, never shown here.
   const QString failed = QStringLiteral("Не удалось определить код нового продукта");
-  sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Prod));
-  if (!db) throw VtError(failed);
-  const QByteArray sql = (QStringLiteral("SELECT Max(") + kCode + QStringLiteral(") FROM ") + table()).toUtf8();
-  sqlite3_stmt* raw = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr);
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
-  if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
-  if (rc != SQLITE_ROW)
-    throw VtError(failed + QStringLiteral("\r") +
-                      DB_Error_Cause(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))),
-                  rc);
-  if (sqlite3_column_type(st.get(), 0) == SQLITE_NULL) return 1;
-  const sqlite3_int64 code = sqlite3_column_int64(st.get(), 0);
-  if (code >= std::numeric_limits<int32_t>::max())
+  bool read = false;
+  try {
+    read = Query_In_Write(QStringLiteral("SELECT Max(") + kCode + QStringLiteral(") FROM ") + table(), {});
+  } catch (const VtError& e) {
+    throw VtError(failed + QStringLiteral("\r") + e.description(), e.code());
+  }
+  if (!read) throw VtError(failed);
+  DB_MoveFirst();
+  const Variant highest = DB_Field(QStringLiteral("Expr1000"));
+  if (highest.isBlank()) return 1;
+  const int32_t code = highest.toInt32();
+  if (code == std::numeric_limits<int32_t>::max())
     throw VtError(QStringLiteral("Коды продуктов исчерпаны: новый продукт добавить нельзя"));
-  return static_cast<int32_t>(code) + 1;
+  return code + 1;
 }
 
 int32_t Prod_Create(const QString& shortName, const QString& fullName) {

@@ -43,10 +43,12 @@ std::optional<Prod_Place> Prod_Place_Of(int32_t code);
 
 // Makes connection "2" current with the one record of that product as its record set, the cursor
 // on it (so DB_Field, DB_Edit and DB_Update work on it); false when no product has that code.
-bool Prod_Select(int32_t code);
+// inWrite: inside a write transaction, a query the engine refuses throws VtError instead of the
+// layer's box (Query_In_Write).
+bool Prod_Select(int32_t code, bool inWrite = false);
 
 // The code a new product gets: the highest code plus one, 1 for an empty table. Throws VtError
-// (with the engine's cause, nothing shown) when it cannot be read.
+// (with the engine's cause, nothing shown) when the query is refused.
 int32_t Prod_Next_Code();
 
 // Adds a product with the next code, the two names as typed (empty text, never Null) and the

@@ -171,6 +171,16 @@ TEST_F(TwoCopiesWindow, NoBoxIsShownWhileTheProductBaseIsHeld) {
          EXPECT_EQ(Meh_Add(11, nullptr), Meh_Result::Refused);
        },
        "Максимально может быть 12 вариантов."},
+      {"a loss variant added once another copy renamed the product table",
+       [this] {
+         frmProdNew& w = show({1100, 700});
+         db_fixture::execSql(config::basePath(Prod_Base_File), "ALTER TABLE dt010 RENAME TO dt010_old");
+         watchBoxes();
+         Popup::SetTestChooser([](const Popup&, const QPoint&) { return 1; });  // "add a variant"
+         Grid* g = w.sgrMeh;
+         QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+       },
+       "В базе нет таблицы dt010"},
       {"deleting the standard row", [this] {
          watchBoxes();
          EXPECT_EQ(Meh_Delete(11, 1), Meh_Result::Refused);
