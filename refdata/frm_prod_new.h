@@ -148,6 +148,6 @@ class frmProdNew : public QWidget {
   Window_Placement* placement_ = nullptr;  // owned by this window
   QPointer<cboProd> picker_;
   std::optional<Prod_Place> place_;  // the product shown; none for an empty table
-  bool shown_ = false;          // a product is in the card
-  bool newProduct_ = false;     // "+" was pressed and "#" not yet
+  bool shown_ = false;               // a product is in the card
+  bool newProduct_ = false;          // "+" was pressed and "#" not yet
 };

@@ -104,7 +104,7 @@ bool Prod_Select(int32_t code, bool inWrite) {
 
 int32_t Prod_Next_Code() {
   selectProd();
-  // The caller may hold the product base's write lock: a failure is thrown, never shown here.
+  // The caller may hold the product base's write lock: a refused query is thrown, not shown.
   const QString failed = QStringLiteral("Не удалось определить код нового продукта");
   bool read = false;
   try {
