@@ -1,14 +1,16 @@
 // Two copies of the program on one base: writes that depend on a read, raced by two child
-// processes on the same products; no box while a write lock is held, and a held base reported as
-// a failed write; a rule whose sale point another copy deleted.
+// processes on the same products; no box while a write lock is held (product base and suppliers),
+// and a held base reported as a failed write; a rule whose sale point another copy deleted.
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/ui/grid.h"
 #include "core/util/dialogs.h"
 #include "core/util/popup.h"
+#include "refdata/frm_postavshiki.h"
 #include "refdata/frm_prod_new.h"
 #include "refdata/loss_variants.h"
 #include "tests/refdata/prod_fixture.h"
+#include "tests/refdata/refdata_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/user_input.h"
@@ -125,22 +127,26 @@ bool writeLockFree(const QString& path) {
   return free;
 }
 
-class TwoCopiesWindow : public prod_fixture::Window_Test {
- protected:
-  void TearDown() override {
-    dlg::testing::enable([](const dlg::Shown& s) { ADD_FAILURE() << "Unexpected box: " << s.text.toStdString(); });
-    prod_fixture::Window_Test::TearDown();
-  }
-  // Every box from now on is answered here: its text, and whether the product base's write lock
-  // was free while it stood.
-  void watchBoxes() {
-    dlg::testing::enable([this](const dlg::Shown& s) {
-      boxes << s.text;
-      lockFree.push_back(writeLockFree(config::basePath(Prod_Base_File)));
-    });
-  }
+// Once started, every box is answered here: its text, and whether the base's write lock was free
+// while it stood. Unexpected boxes fail the test again when it goes.
+struct Box_Watch {
   QStringList boxes;
   std::vector<bool> lockFree;
+  void start(const QString& baseFile) {
+    dlg::testing::enable([this, baseFile](const dlg::Shown& s) {
+      boxes << s.text;
+      lockFree.push_back(writeLockFree(config::basePath(baseFile)));
+    });
+  }
+  ~Box_Watch() {
+    dlg::testing::enable([](const dlg::Shown& s) { ADD_FAILURE() << "Unexpected box: " << s.text.toStdString(); });
+  }
+};
+
+class TwoCopiesWindow : public prod_fixture::Window_Test {
+ protected:
+  void watchBoxes() { watch.start(Prod_Base_File); }
+  Box_Watch watch;
 };
 
 TEST_F(TwoCopiesWindow, NoBoxIsShownWhileTheProductBaseIsHeld) {
@@ -189,13 +195,13 @@ TEST_F(TwoCopiesWindow, NoBoxIsShownWhileTheProductBaseIsHeld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    boxes.clear();
-    lockFree.clear();
+    watch.boxes.clear();
+    watch.lockFree.clear();
     prod_fixture::makeBases();
     c.act();
-    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-    EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8(c.box))) << boxes[0].toStdString();
-    EXPECT_TRUE(lockFree[0]);
+    ASSERT_EQ(watch.boxes.size(), 1) << watch.boxes.join('\n').toStdString();
+    EXPECT_TRUE(watch.boxes[0].startsWith(QString::fromUtf8(c.box))) << watch.boxes[0].toStdString();
+    EXPECT_TRUE(watch.lockFree[0]);
     EXPECT_TRUE(writeLockFree(config::basePath(Prod_Base_File)));
     window.reset();
     DB_Reset();
@@ -253,6 +259,27 @@ TEST_F(TwoCopiesWindow, PickingASalePointForARuleWhosePointWasDeletedAddsARule) 
   ASSERT_EQ(g->Rows(), 1);
   EXPECT_EQ(g->CellText(1, 1), "Буфет");
   EXPECT_EQ(g->CellText(1, 2), "");
+}
+
+}  // namespace
+
+namespace {
+
+class TwoCopiesSuppliers : public refdata_test::WindowTest {};
+
+TEST_F(TwoCopiesSuppliers, AddingASupplierOnceAnotherCopyRenamedTheTableShowsItsReportOutsideTheLock) {
+  makeBases();
+  frmPostavshiki& w = open<frmPostavshiki>("frmPostavshiki");
+  execCalc("ALTER TABLE dt101 RENAME TO dt101_old");
+  Box_Watch watch;
+  watch.start(Calc_Base_File);
+  Popup::SetTestChooser([](const Popup&, const QPoint&) { return 1; });  // "&Добавить"
+  QTest::mouseClick(w.sgrPostav->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+  Popup::SetTestChooser({});
+  ASSERT_EQ(watch.boxes.size(), 1) << watch.boxes.join('\n').toStdString();
+  EXPECT_TRUE(watch.boxes[0].startsWith("В базе нет таблицы dt101")) << watch.boxes[0].toStdString();
+  EXPECT_TRUE(watch.lockFree[0]);
+  EXPECT_EQ(w.sgrPostav->Rows(), 0);
 }
 
 }  // namespace
