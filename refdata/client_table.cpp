@@ -10,15 +10,16 @@ namespace {
 
 QString clientsSql() { return QStringLiteral("SELECT * FROM ") + DB_Ident(Client_Table) + QStringLiteral(" ORDER BY ID"); }
 
+// The reads below run inside Client_Add's write transaction.
 bool openClients() {
   DB_Select(QString::fromLatin1(Conn_Calc));
-  return DB_Query(clientsSql());
+  return Query_In_Write(clientsSql(), {});
 }
 
 // Whether the table's key never hands out an ID again; nullopt when that could not be read.
 std::optional<bool> keyAutoincrements(const QString& table) {
-  if (!DB_Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                {Variant(table)}))
+  if (!Query_In_Write(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                      {Variant(table)}))
     return std::nullopt;
   if (DB_Count() < 1) return false;  // the next query names the table and reports it missing
   DB_MoveFirst();
@@ -27,8 +28,9 @@ std::optional<bool> keyAutoincrements(const QString& table) {
 
 // The largest value of a column, 0 for none; nullopt when the query failed (reported).
 std::optional<int32_t> largest(const QString& table, const QString& column) {
-  if (!DB_Query(QStringLiteral("SELECT MAX(") + DB_Ident(column) + QStringLiteral(") AS Expr1000 FROM ") +
-                DB_Ident(table)))
+  if (!Query_In_Write(QStringLiteral("SELECT MAX(") + DB_Ident(column) + QStringLiteral(") AS Expr1000 FROM ") +
+                          DB_Ident(table),
+                      {}))
     return std::nullopt;
   DB_MoveFirst();
   const Variant v = DB_Field(QStringLiteral("Expr1000"));
@@ -79,4 +81,19 @@ std::optional<int32_t> Client_Add() {
   return added;
 }
 
-Id_Write Client_Delete(int32_t id) { return Delete_Row_By_ID(Client_Table, id); }
+std::optional<int32_t> Client_Priced_Products(int32_t id) {
+  DB_Select(QString::fromLatin1(Conn_Calc));
+  if (!DB_Query(QStringLiteral("SELECT COUNT(DISTINCT KodProd) AS n FROM ") + DB_Ident(Price_Table) +
+                    QStringLiteral(" WHERE ID_Sel = ?"),
+                {Variant(id)}) ||
+      DB_Count() < 1)
+    return std::nullopt;
+  DB_MoveFirst();
+  return DB_Field(QStringLiteral("n")).toInt32();
+}
+
+Id_Write Client_Delete(int32_t id) {
+  return Delete_Row_By_ID(Client_Table, id, [id] {
+    DB_Exec(QStringLiteral("DELETE FROM ") + DB_Ident(Price_Table) + QStringLiteral(" WHERE ID_Sel = ?"), {Variant(id)});
+  });
+}

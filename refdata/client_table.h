@@ -19,10 +19,14 @@ struct Client_Row {
 // Every supplier in ID order; nullopt when the query failed (the layer has reported why).
 std::optional<std::vector<Client_Row>> Load_Clients();
 // Adds a supplier without name or comment and returns its ID. nullopt when the table could not
-// be read (reported by the layer); throws VtError when the write fails (nothing is added).
+// be read (reported by the layer); throws VtError when the write fails or a query is refused
+// (nothing is added).
 // A table whose key hands out IDs again after a delete (a base made elsewhere, without
 // AUTOINCREMENT) gets an ID above every supplier ID it or the price table holds.
 std::optional<int32_t> Client_Add();
-// Deletes exactly the supplier with that ID; its price rows stay. Throws VtError when the delete
-// fails.
+// How many products have price rows of that supplier; nullopt when that could not be read (the
+// layer has reported why).
+std::optional<int32_t> Client_Priced_Products(int32_t id);
+// Deletes exactly the supplier with that ID and its price rows, in one transaction, so no price
+// is left that no window shows. Throws VtError when a delete fails; nothing is deleted then.
 Id_Write Client_Delete(int32_t id);

@@ -9,6 +9,7 @@
 #include "core/util/helpers.h"
 #include "core/util/popup.h"
 #include "refdata/client_table.h"
+#include "refdata/price_table.h"
 
 #include <QLineEdit>
 #include <QSettings>
@@ -167,10 +168,22 @@ void frmPostavshiki::Delete_Supplier() {
   const int row = g.SelectedRow();
   if (row < 1) return;
   const QString name = g.CellText(row, colName);
-  if (dlg::message(QStringLiteral("Удалить поставщика '") + name + QStringLiteral("'?"), dlg::Buttons::YesNo,
-                   dlg::Icon::Question, kCaption) != dlg::Answer::Yes)
+  const int32_t id = g.CellData(row, colID).toInt();
+  if (id == kDefault_Supplier) {
+    // Every product's default price row names it: without it, such products could not be priced.
+    dlg::message(QStringLiteral("Поставщика '") + name +
+                     QStringLiteral("' удалить нельзя: на него указывает строка цены, которую получает каждый новый "
+                                    "продукт."),
+                 dlg::Buttons::Ok, dlg::Icon::Information, kCaption);
     return;
-  const Id_Write result = Client_Delete(g.CellData(row, colID).toInt());
+  }
+  const auto priced = Client_Priced_Products(id);
+  if (!priced) return;  // reported by the layer
+  QString question = QStringLiteral("Удалить поставщика '") + name + QStringLiteral("'?");
+  if (*priced > 0)
+    question += QStringLiteral("\rВместе с ним будут удалены его цены (продуктов: %1).").arg(*priced);
+  if (dlg::message(question, dlg::Buttons::YesNo, dlg::Icon::Question, kCaption) != dlg::Answer::Yes) return;
+  const Id_Write result = Client_Delete(id);
   if (result == Id_Write::Unread) return;  // reported by the layer; the row stays as the table has it
   g.RemoveRow(row);
   g.SetSelected(0, 0);

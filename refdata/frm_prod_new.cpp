@@ -42,11 +42,6 @@ void guarded(const QString& procedure, Fn&& fn) {
   ui::guarded(kModule, procedure, std::forward<Fn>(fn));
 }
 
-int indexOf(const std::vector<int32_t>& codes, int32_t code) {
-  const auto it = std::find(codes.begin(), codes.end(), code);
-  return it == codes.end() ? -1 : static_cast<int>(it - codes.begin());
-}
-
 }  // namespace
 
 frmProdNew::frmProdNew(QWidget* parent) : QWidget(parent) {
@@ -140,13 +135,13 @@ void frmProdNew::createControls() {
   lblCodeActProd->hide();
 
   connect(cmdSpis, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("cmdSpis_Click"), [this] { cmdSpis_Click(); }); });
-  connect(cmdFirst, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("cmdFirst_Click"), [this] { Move_To(Step::First); }); });
+  connect(cmdFirst, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("cmdFirst_Click"), [this] { Move_To(Prod_Step::First); }); });
   connect(cmdBack, &QPushButton::clicked, this,
-          [this] { guarded(QStringLiteral("cmdBack_Click"), [this] { Move_To(Step::Back); }); });
+          [this] { guarded(QStringLiteral("cmdBack_Click"), [this] { Move_To(Prod_Step::Back); }); });
   connect(cmdForw, &QPushButton::clicked, this,
-          [this] { guarded(QStringLiteral("cmdForw_Click"), [this] { Move_To(Step::Forw); }); });
+          [this] { guarded(QStringLiteral("cmdForw_Click"), [this] { Move_To(Prod_Step::Forw); }); });
   connect(cmdEnd, &QPushButton::clicked, this, [this] {
-    guarded(QStringLiteral("cmdEnd_Click"), [this] { Move_To(Step::End); });
+    guarded(QStringLiteral("cmdEnd_Click"), [this] { Move_To(Prod_Step::End); });
   });
   connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("cmdAdd_Click"), [this] { cmdAdd_Click(); }); });
   connect(cmdDel, &QPushButton::clicked, this, [this] { guarded(QStringLiteral("cmdDel_Click"), [this] { cmdDel_Click(); }); });
@@ -158,8 +153,7 @@ void frmProdNew::createControls() {
 void frmProdNew::Form_Load() {
   // The placement is restored at the first show, once the frame exists (under Form_Loading).
   DB_Select(QString::fromLatin1(Conn_Prod));
-  Reload_Codes();
-  position_ = codes_.empty() ? -1 : 0;
+  place_ = Prod_Move(Prod_Step::First, {});
   Load_Menu_Meh();
   Load_Menu_Nac();
   Load_Menu_Form();
@@ -233,14 +227,11 @@ void frmProdNew::Form_Resize() {
   if (complete) placement_->Save();  // 5: nothing while Form_Loading is set
 }
 
-void frmProdNew::Reload_Codes() { codes_ = Prod_Codes(); }
-
 void frmProdNew::Show_Act_Prod() {
   shown_ = false;
   newProduct_ = false;
   Clear_Grids();
-  const bool there = position_ >= 0 && position_ < static_cast<int>(codes_.size()) &&
-                     Prod_Select(codes_[static_cast<std::size_t>(position_)]);
+  const bool there = place_ && Prod_Select(place_->code);
   if (!there) {
     dlg::message(QStringLiteral("Продукт не обнаружен"));
     txtFN->clear();
@@ -263,9 +254,8 @@ void frmProdNew::Show_Act_Prod() {
 void frmProdNew::Button() {
   DB_Select(QString::fromLatin1(Conn_Prod));
   // Without a product only "+" and "..." act: nothing may write to a product that is not there.
-  const int last = static_cast<int>(codes_.size()) - 1;
-  const bool notFirst = shown_ && position_ > 0;
-  const bool notLast = shown_ && position_ < last;
+  const bool notFirst = shown_ && !place_->first;
+  const bool notLast = shown_ && !place_->last;
   sgr_Enabed(shown_);
   txtFN->setEnabled(shown_);
   txtSN->setEnabled(shown_);
@@ -299,32 +289,18 @@ void frmProdNew::Set_Item(int index, bool enabled) {
   if (cPMe_) cPMe_->SetEnabled(index, enabled);
 }
 
-void frmProdNew::Move_To(Step step) {
+void frmProdNew::Move_To(Prod_Step step) {
   DB_Select(QString::fromLatin1(Conn_Prod));
   // Another copy of the program may have added or deleted products: the move counts from where
   // the product shown stands now.
-  const int count = static_cast<int>(codes_.size());
-  const int32_t current = (position_ >= 0 && position_ < count) ? codes_[static_cast<std::size_t>(position_)] : -1;
-  Reload_Codes();
-  const int last = static_cast<int>(codes_.size()) - 1;
-  int from = indexOf(codes_, current);
-  if (from < 0) from = std::clamp(position_, 0, std::max(last, 0));
-  switch (step) {
-    case Step::First: position_ = 0; break;
-    case Step::Back: position_ = from - 1; break;
-    case Step::Stay: position_ = from; break;
-    case Step::Forw: position_ = from + 1; break;
-    case Step::End: position_ = last; break;
-  }
-  position_ = last < 0 ? -1 : std::clamp(position_, 0, last);
+  place_ = place_ ? Prod_Move(step, *place_) : Prod_Move(Prod_Step::First, {});
   Show_Act_Prod();
   Button();
 }
 
 void frmProdNew::Show_Code(int32_t code) {
   DB_Select(QString::fromLatin1(Conn_Prod));
-  Reload_Codes();
-  position_ = indexOf(codes_, code);
+  place_ = Prod_Place_Of(code);
   Show_Act_Prod();
   Button();
 }
@@ -361,7 +337,7 @@ void frmProdNew::cmdUpdate_Click() {
     return;
   }
   if (!shown_) return;
-  const int32_t code = codes_[static_cast<std::size_t>(position_)];
+  const int32_t code = place_->code;
   if (!Prod_Save_Names(code, txtSN->text(), txtFN->text())) {
     Product_Gone();
     return;
@@ -377,10 +353,10 @@ void frmProdNew::cmdUpdate_Click() {
 void frmProdNew::cmdDel_Click() {
   if (!shown_ || newProduct_) return;
   DB_Select(QString::fromLatin1(Conn_Prod));
-  const int32_t code = codes_[static_cast<std::size_t>(position_)];
+  const int32_t code = place_->code;
   if (!Prod_Select(code)) {
     dlg::message(QStringLiteral("Продукт не найден в базе: он уже удалён."));
-    Move_To(Step::Stay);
+    Move_To(Prod_Step::Stay);
     return;
   }
   const QString name = DB_Field(QStringLiteral("Имя2")).toText();
@@ -388,16 +364,13 @@ void frmProdNew::cmdDel_Click() {
                    dlg::Icon::Question) != dlg::Answer::Yes)
     return;
   // Shown next: the product before it, or for the first one the product after it.
-  int32_t next = -1;
-  if (position_ > 0)
-    next = codes_[static_cast<std::size_t>(position_ - 1)];
-  else if (codes_.size() > 1)
-    next = codes_[1];
+  const Prod_Place deleted = *place_;
+  std::optional<Prod_Place> next = Prod_Move(Prod_Step::Back, deleted);
+  if (next && next->code == code) next = Prod_Move(Prod_Step::Forw, deleted);
+  if (next && next->code == code) next.reset();
   Prod_Delete(code);
-  const int before = position_;
-  Reload_Codes();
-  position_ = next < 0 ? -1 : indexOf(codes_, next);
-  if (position_ < 0 && next >= 0 && !codes_.empty()) position_ = std::min(std::max(before - 1, 0), int(codes_.size()) - 1);
+  // Found again, as another copy may have changed the table meanwhile.
+  place_ = next ? Prod_Move(Prod_Step::Stay, *next) : std::nullopt;
   cmdUpdate->setEnabled(false);
   Set_Item(kUpdate, false);
   Show_Act_Prod();
@@ -407,7 +380,7 @@ void frmProdNew::cmdDel_Click() {
 void frmProdNew::chkSez_Click() {
   if (!shown_) return;
   DB_Select(QString::fromLatin1(Conn_Prod));
-  if (!Prod_Save_Seasonal(codes_[static_cast<std::size_t>(position_)], chkSez->isChecked())) {
+  if (!Prod_Save_Seasonal(place_->code, chkSez->isChecked())) {
     Product_Gone();
     return;
   }
@@ -416,7 +389,7 @@ void frmProdNew::chkSez_Click() {
 
 void frmProdNew::Product_Gone() {
   dlg::message(QStringLiteral("Продукт не найден в базе: он удалён. Изменения не сохранены."));
-  Move_To(Step::Stay);
+  Move_To(Prod_Step::Stay);
 }
 
 void frmProdNew::Names_Changed() {
@@ -440,10 +413,10 @@ void frmProdNew::Load_Menu_Form() {
 void frmProdNew::cPMe_Click(int index) {
   switch (index) {
     case kList: cmdSpis_Click(); return;
-    case kFirst: Move_To(Step::First); return;
-    case kBack: Move_To(Step::Back); return;
-    case kForw: Move_To(Step::Forw); return;
-    case kEnd: Move_To(Step::End); return;
+    case kFirst: Move_To(Prod_Step::First); return;
+    case kBack: Move_To(Prod_Step::Back); return;
+    case kForw: Move_To(Prod_Step::Forw); return;
+    case kEnd: Move_To(Prod_Step::End); return;
     case kAdd: cmdAdd_Click(); return;
     case kDel: cmdDel_Click(); return;
     case kUpdate: cmdUpdate_Click(); return;

@@ -2,16 +2,19 @@
 // The product base window: one product at a time (its full and short names and its seasonal
 // flag) with the grids of its supplier prices, markup rules per sale point and processing losses;
 // navigation, the picker, adding, storing and deleting products, and the card popup.
-// The window keeps its own ordered list of product codes and its own position in it: the record
-// set of connection "2" is shared, so every read and write finds the product by its code.
+// The window keeps the place of the product shown (its code and row) and asks the engine for the
+// neighbour at each move: the record set of connection "2" is shared, so every read and write
+// finds the product by its code.
 #include "refdata/loss_variants.h"
 #include "refdata/markup_rules.h"
+#include "refdata/product_table.h"
 #include "refdata/supplier_prices.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Popup;
@@ -101,9 +104,7 @@ class frmProdNew : public QWidget {
   void createControls();
   void Form_Load();
   void Form_Resize();
-  void Reload_Codes();
-  enum class Step { First, Back, Stay, Forw, End };
-  void Move_To(Step step);  // navigation, then Show_Act_Prod and Button
+  void Move_To(Prod_Step step);  // navigation, then Show_Act_Prod and Button
   void cmdSpis_Click();
   void cmdAdd_Click();
   void cmdDel_Click();
@@ -146,8 +147,7 @@ class frmProdNew : public QWidget {
   bool mehRetention_ = true;   // the form the loss grid's values are shown and typed in
   Window_Placement* placement_ = nullptr;  // owned by this window
   QPointer<cboProd> picker_;
-  std::vector<int32_t> codes_;  // every product, in record order
-  int position_ = -1;           // index into codes_ of the product shown; -1 for none
-  bool shown_ = false;          // a product is in the card
-  bool newProduct_ = false;     // "+" was pressed and "#" not yet
+  std::optional<Prod_Place> place_;  // the product shown; none for an empty table
+  bool shown_ = false;               // a product is in the card
+  bool newProduct_ = false;          // "+" was pressed and "#" not yet
 };

@@ -1,9 +1,14 @@
 #pragma once
 // Writes to a costing-base table whose rows a window keeps by their ID (sale points, suppliers):
 // the look-up and the write run in one transaction, so a write reaches exactly the row of that
-// ID or none, whatever another copy of the program did to the table meanwhile.
+// ID or none, whatever another copy of the program did to the table meanwhile; and the reads made
+// inside any such write transaction.
+#include "core/util/variant.h"
+
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 enum class Id_Write {
   Done,    // the row was written (or deleted)
@@ -11,8 +16,14 @@ enum class Id_Write {
   Unread,  // the table could not be read; the layer has reported why
 };
 
+// DB_Query for a read inside a write transaction: a text the engine refuses (a table or column
+// another copy renamed or dropped) throws VtError with the cause instead of the layer's box, so
+// the transaction is rolled back before anything is shown. False, as DB_Query, otherwise.
+bool Query_In_Write(const QString& sql, const std::vector<Variant>& params);
+
 // Inside the caller's DB_Transaction on connection "1": the one row of that ID (the first, should
 // a foreign table hold it twice) as the current, editable record set.
 Id_Write Open_Row_By_ID(const QString& table, int32_t id);
-// Deletes the row of that ID and nothing else. Throws VtError when the delete fails.
-Id_Write Delete_Row_By_ID(const QString& table, int32_t id);
+// Deletes the row of that ID, then runs alsoDelete (the rows that go with it) in the same
+// transaction. Throws VtError when a delete fails; nothing is deleted then.
+Id_Write Delete_Row_By_ID(const QString& table, int32_t id, const std::function<void()>& alsoDelete = {});

@@ -35,8 +35,8 @@ struct Record {
 };
 
 // Reads the record of that code; the cursor of connection "2" stays on it, so DB_Edit may follow.
-std::optional<Record> readRecord(int32_t code) {
-  if (!Prod_Select(code)) return std::nullopt;
+std::optional<Record> readRecord(int32_t code, bool inWrite = false) {
+  if (!Prod_Select(code, inWrite)) return std::nullopt;
   Record r;
   r.seasonal = Prod_Is_Seasonal(DB_Field(QStringLiteral("l72")));
   r.out = DB_Field(QStringLiteral("Out"));
@@ -48,6 +48,25 @@ std::optional<Record> readRecord(int32_t code) {
 }
 
 void info(const QString& text) { dlg::message(text, dlg::Buttons::Ok, dlg::Icon::Information, kTitle); }
+
+// Reads the record and writes what change() decides in one write transaction of the product
+// base, so a second copy changing the same product sees the first one's write. A refusal's
+// message (put into *refusal) is shown once the lock is given up.
+template <typename Change>
+Meh_Result changeRecord(int32_t code, Change&& change) {
+  QString refusal;
+  Meh_Result result = Meh_Result::Missing;
+  {
+    DB_Select(QString::fromLatin1(Conn_Prod));
+    DB_Transaction hold;
+    const auto r = readRecord(code, true);
+    if (!r) return Meh_Result::Missing;
+    result = change(*r, refusal);
+    if (result == Meh_Result::Done) hold.commit();
+  }
+  if (!refusal.isEmpty()) info(refusal);
+  return result;
+}
 
 }  // namespace
 
@@ -126,70 +145,70 @@ Meh_Result Meh_Save_Value(int32_t code, int slot, const QString& typed, bool ret
 }
 
 Meh_Result Meh_Add(int32_t code, int* slot) {
-  const auto r = readRecord(code);
-  if (!r) return Meh_Result::Missing;
-  if (r->usedCount() >= kMehSlots) {
-    info(QStringLiteral("Максимально может быть 12 вариантов.\rУдалите предыдующие варианты"));
-    return Meh_Result::Refused;
-  }
-  auto firstFree = [&](int after) {
-    for (int i = after + 1; i <= kMehSlots; ++i)
-      if (!r->used(i)) return i;
-    return 0;
-  };
-  DB_Edit();
-  int free = firstFree(0);
-  if (r->usedCount() == 0) {
-    // The standard value becomes the first named variant, so it is not lost among the new ones.
-    DB_Set_Field(nameField(free), Variant(QStringLiteral("потери")));
-    DB_Set_Field(valueField(free), r->out);
-    free = firstFree(free);
-  }
-  DB_Set_Field(nameField(free), Variant(QStringLiteral("очистка")));
-  DB_Set_Field(valueField(free), Variant(100));
-  DB_Update();
-  if (slot) *slot = free;
-  return Meh_Result::Done;
+  return changeRecord(code, [&](const Record& r, QString& refusal) {
+    if (r.usedCount() >= kMehSlots) {
+      refusal = QStringLiteral("Максимально может быть 12 вариантов.\rУдалите предыдующие варианты");
+      return Meh_Result::Refused;
+    }
+    auto firstFree = [&](int after) {
+      for (int i = after + 1; i <= kMehSlots; ++i)
+        if (!r.used(i)) return i;
+      return 0;
+    };
+    DB_Edit();
+    int free = firstFree(0);
+    if (r.usedCount() == 0) {
+      // The standard value becomes the first named variant, so it is not lost among the new ones.
+      DB_Set_Field(nameField(free), Variant(QStringLiteral("потери")));
+      DB_Set_Field(valueField(free), r.out);
+      free = firstFree(free);
+    }
+    DB_Set_Field(nameField(free), Variant(QStringLiteral("очистка")));
+    DB_Set_Field(valueField(free), Variant(100));
+    DB_Update();
+    if (slot) *slot = free;
+    return Meh_Result::Done;
+  });
 }
 
 Meh_Result Meh_Delete(int32_t code, int slot) {
-  const auto r = readRecord(code);
-  if (!r) return Meh_Result::Missing;
-  const int used = r->usedCount();
-  if (used == 0) {
-    info(QStringLiteral("Удалить единственную обработку невозможно\r"));
-    return Meh_Result::Refused;
-  }
-  if (r->seasonal || slot < 1 || slot > kMehSlots || !r->used(slot)) return Meh_Result::Refused;
-  DB_Edit();
-  if (used == 2) {
-    // Two variants fold into the standard row, which keeps the remaining one's value.
-    for (int i = 1; i <= kMehSlots; ++i) {
-      if (!r->used(i)) continue;
-      if (i != slot) DB_Set_Field(valueField(0), r->values[i]);
-      DB_Set_Field(nameField(i), Variant::null());
+  return changeRecord(code, [&](const Record& r, QString& refusal) {
+    const int used = r.usedCount();
+    if (used == 0) {
+      refusal = QStringLiteral("Удалить единственную обработку невозможно\r");
+      return Meh_Result::Refused;
     }
-  } else {
-    int last = slot;
-    for (int i = slot; i <= kMehSlots; ++i)
-      if (r->used(i)) last = i;
-    // The later slots move down one; the last one's value keeps its number.
-    for (int i = slot; i < last; ++i) {
-      DB_Set_Field(nameField(i), r->names[i + 1]);
-      DB_Set_Field(valueField(i), r->values[i + 1]);
+    if (r.seasonal || slot < 1 || slot > kMehSlots || !r.used(slot)) return Meh_Result::Refused;
+    DB_Edit();
+    if (used == 2) {
+      // Two variants fold into the standard row, which keeps the remaining one's value.
+      for (int i = 1; i <= kMehSlots; ++i) {
+        if (!r.used(i)) continue;
+        if (i != slot) DB_Set_Field(valueField(0), r.values[i]);
+        DB_Set_Field(nameField(i), Variant::null());
+      }
+    } else {
+      int last = slot;
+      for (int i = slot; i <= kMehSlots; ++i)
+        if (r.used(i)) last = i;
+      // The later slots move down one; the last one's value keeps its number.
+      for (int i = slot; i < last; ++i) {
+        DB_Set_Field(nameField(i), r.names[i + 1]);
+        DB_Set_Field(valueField(i), r.values[i + 1]);
+      }
+      DB_Set_Field(nameField(last), Variant::null());
     }
-    DB_Set_Field(nameField(last), Variant::null());
-  }
-  DB_Update();
-  return Meh_Result::Done;
+    DB_Update();
+    return Meh_Result::Done;
+  });
 }
 
 Meh_Result Meh_Make_Default(int32_t code, int slot) {
-  const auto r = readRecord(code);
-  if (!r) return Meh_Result::Missing;
-  if (r->seasonal || slot < 1 || slot > kMehSlots || !r->used(slot)) return Meh_Result::Refused;
-  DB_Edit();
-  DB_Set_Field(valueField(0), r->values[slot]);
-  DB_Update();
-  return Meh_Result::Done;
+  return changeRecord(code, [&](const Record& r, QString&) {
+    if (r.seasonal || slot < 1 || slot > kMehSlots || !r.used(slot)) return Meh_Result::Refused;
+    DB_Edit();
+    DB_Set_Field(valueField(0), r.values[slot]);
+    DB_Update();
+    return Meh_Result::Done;
+  });
 }

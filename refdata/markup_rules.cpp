@@ -7,6 +7,7 @@
 #include "core/util/entry_limits.h"
 #include "core/util/error.h"
 #include "core/util/numtext.h"
+#include "refdata/id_rows.h"
 #include "refdata/read_rows.h"
 #include "refdata/typed_value.h"
 
@@ -21,13 +22,15 @@ QString today() { return rus::dateText(QDate::currentDate()); }
 
 QString price() { return DB_Ident(Price_Table); }
 
-// Opens the rule of row rowId of that product as an editable record set, the cursor on it.
+// Opens the rule of row rowId of that product as an editable record set, the cursor on it; a rule
+// whose sale point is gone is not opened: it is left alone.
 bool openRule(int32_t kodProd, int32_t rowId) {
   selectCalc();
   if (rowId <= 0 ||
-      !DB_Query(QStringLiteral("SELECT * FROM ") + price() +
-                    QStringLiteral(" WHERE ID = ? AND KodProd = ? AND ID_Real IS NOT NULL"),
-                {Variant(rowId), Variant(kodProd)}) ||
+      !Query_In_Write(QStringLiteral("SELECT * FROM ") + price() +
+                          QStringLiteral(" WHERE ID = ? AND KodProd = ? AND ID_Real IN (SELECT ID FROM ") +
+                          DB_Ident(Real_Table) + ')',
+                      {Variant(rowId), Variant(kodProd)}) ||
       DB_Count() < 1)
     return false;
   DB_MoveFirst();
@@ -37,8 +40,9 @@ bool openRule(int32_t kodProd, int32_t rowId) {
 // Opens the first rule of that sale point and product, the cursor on it.
 bool openRuleOf(int32_t kodProd, int32_t idReal) {
   selectCalc();
-  if (!DB_Query(QStringLiteral("SELECT * FROM ") + price() + QStringLiteral(" WHERE ID_Real = ? AND KodProd = ? ORDER BY ID"),
-                {Variant(idReal), Variant(kodProd)}) ||
+  if (!Query_In_Write(
+          QStringLiteral("SELECT * FROM ") + price() + QStringLiteral(" WHERE ID_Real = ? AND KodProd = ? ORDER BY ID"),
+          {Variant(idReal), Variant(kodProd)}) ||
       DB_Count() < 1)
     return false;
   DB_MoveFirst();
@@ -46,9 +50,12 @@ bool openRuleOf(int32_t kodProd, int32_t idReal) {
 }
 
 // Writes a rule with today's date (and the markup when one is given): into row rowId when it is
-// the product's, else into the sale point's rule, so a product keeps one rule per sale point,
-// else as a new row.
+// the product's and its sale point exists, else into the sale point's rule, so a product keeps one
+// rule per sale point, else as a new row. The look-ups and the write are one write transaction,
+// so of two copies writing the same rule the second finds the first one's row.
 void writeRule(int32_t kodProd, int32_t rowId, int32_t idReal, std::optional<double> nac) {
+  selectCalc();
+  DB_Transaction hold;
   if (openRule(kodProd, rowId) || openRuleOf(kodProd, idReal)) {
     DB_Edit();
     DB_Set_Field(QStringLiteral("KodProd"), Variant(kodProd));
@@ -56,10 +63,11 @@ void writeRule(int32_t kodProd, int32_t rowId, int32_t idReal, std::optional<dou
     if (nac) DB_Set_Field(QStringLiteral("Nac"), Variant(*nac));
     DB_Set_Field(QStringLiteral("Date"), Variant(today()));
     DB_Update();
-    return;
+  } else {
+    DB_Exec(QStringLiteral("INSERT INTO ") + price() + QStringLiteral(" (KodProd, ID_Real, Nac, \"Date\") VALUES (?, ?, ?, ?)"),
+            {Variant(kodProd), Variant(idReal), nac ? Variant(*nac) : Variant::null(), Variant(today())});
   }
-  DB_Exec(QStringLiteral("INSERT INTO ") + price() + QStringLiteral(" (KodProd, ID_Real, Nac, \"Date\") VALUES (?, ?, ?, ?)"),
-          {Variant(kodProd), Variant(idReal), nac ? Variant(*nac) : Variant::null(), Variant(today())});
+  hold.commit();
 }
 
 }  // namespace
@@ -129,6 +137,7 @@ std::optional<int32_t> Nac_Point_Count() {
 
 void Nac_Save_Point(int32_t kodProd, int32_t rowId, int32_t idReal) {
   // A rule moved to another sale point keeps its markup; a new one has none until one is typed.
+  // A rule whose sale point was deleted stays as it is, and the pick adds a new one.
   writeRule(kodProd, rowId, idReal, std::nullopt);
 }
 

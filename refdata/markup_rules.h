@@ -35,8 +35,9 @@ std::optional<Real_Point> Nac_Point(int32_t idReal);
 // How many sale points there are; nullopt when the query failed.
 std::optional<int32_t> Nac_Point_Count();
 
-// Gives the rule of row rowId the sale point idReal, or adds a rule for it when rowId is 0 or
-// its row is gone; the date becomes today's.
+// Gives the rule of row rowId the sale point idReal, or adds a rule for it (without a markup)
+// when rowId is 0, its row is gone or its sale point was deleted (that rule is left alone); the
+// date becomes today's.
 void Nac_Save_Point(int32_t kodProd, int32_t rowId, int32_t idReal);
 
 // The markup a typed text stands for: in the markup cell the text itself (empty: 0), in the price

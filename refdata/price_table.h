@@ -4,8 +4,11 @@
 // leaves connection "1" current.
 #include <cstdint>
 
-// A product none of whose supplier rows can be shown gets one for supplier 1 (only KodProd and
-// ID_Sel are written; the unit is the table's default), unless it already has a row of supplier 1
+// The supplier every new product's default price row names; it is never deleted.
+inline constexpr int32_t kDefault_Supplier = 1;
+
+// A product none of whose supplier rows can be shown gets one for kDefault_Supplier (only KodProd and
+// ID_Sel are written; the unit is the table's default), unless it already has a row of that supplier
 // that cannot be shown either, so showing a product again never piles up rows. Returns the number
 // of rows that can be shown afterwards.
 int32_t Price_Add_Default_Supplier_Row(int32_t kodProd);

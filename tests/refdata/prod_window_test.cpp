@@ -13,6 +13,7 @@
 #include "refdata/cbo_prod.h"
 #include "refdata/frm_prod_new.h"
 #include "tests/refdata/prod_fixture.h"
+#include "tests/support/db_fixture.h"
 #include "tests/support/mdi_host.h"
 #include "tests/support/stored_settings.h"
 #include "tests/support/user_input.h"
@@ -176,6 +177,35 @@ TEST_F(ProdWindow, NavigationShowsEachProductWithTheButtonsItsPlaceAllows) {
   click(w.cmdBack);
   EXPECT_EQ(w.txtFN->text(), "Картофель");
   EXPECT_EQ(prodRows(QStringLiteral("SELECT \"Имя2\" FROM dt010 WHERE \"Код\" = 15"))[0][0], "Картофель");
+  EXPECT_TRUE(dlg::testing::shown().empty());
+}
+
+TEST_F(ProdWindow, MovesCountFromWhereTheProductShownStandsNowWhateverAnotherCopyChanged) {
+  prod_fixture::makeBases();
+  frmProdNew& w = open();
+  const QString first = QStringLiteral("... > >> + - Price Nac Meh chk | 1 4 5 7 8");
+  const QString last = QStringLiteral("... << < + - Price Nac Meh chk | 1 2 3 7 8");
+  struct Step {
+    const char* elsewhere;  // what another copy did to the product table meanwhile
+    QPushButton* frmProdNew::*button;
+    const char* code;
+    QString usable;
+  };
+  const Step steps[] = {
+      {"DELETE FROM dt010 WHERE \"Код\" = 12", &frmProdNew::cmdForw, "15", kAll},
+      {"INSERT INTO dt010 (\"Код\", \"Имя2\") VALUES (40, 'Новый')", &frmProdNew::cmdEnd, "40", last},
+      // The product shown and the one before it deleted: back from where it stood.
+      {"DELETE FROM dt010 WHERE \"Код\" IN (40, 31)", &frmProdNew::cmdBack, "30", last},
+      {"INSERT INTO dt010 (\"Код\", \"Имя2\") VALUES (5, 'Первый')", &frmProdNew::cmdFirst, "5", first},
+      {"DELETE FROM dt010 WHERE \"Код\" IN (5, 11)", &frmProdNew::cmdForw, "15", first},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.elsewhere);
+    db_fixture::execSql(config::basePath(Prod_Base_File), QString::fromUtf8(s.elsewhere));
+    click(w.*s.button);
+    EXPECT_EQ(code(), s.code);
+    EXPECT_EQ(usable(), s.usable);
+  }
   EXPECT_TRUE(dlg::testing::shown().empty());
 }
 

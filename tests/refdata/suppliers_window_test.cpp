@@ -7,6 +7,7 @@
 #include "core/util/dialogs.h"
 #include "core/util/popup.h"
 #include "refdata/frm_postavshiki.h"
+#include "refdata/price_table.h"
 #include "tests/refdata/refdata_fixture.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/grid_drive.h"
@@ -204,7 +205,8 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     int row;
     dlg::Answer answer;
     const char* question;
-    QStringList left;  // suppliers afterwards
+    QStringList left;    // suppliers afterwards
+    QStringList prices;  // price rows afterwards, "KodProd:ID_Sel"
     std::function<void(SuppliersWindow&, frmPostavshiki&, int row)> open;
   };
   const auto byClick = [](SuppliersWindow&, frmPostavshiki& w, int row) { rightClick(w, row); };
@@ -213,10 +215,16 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     contextKey(w);
   };
   const Case cases[] = {
-      {"No", 2, dlg::Answer::No, "Удалить поставщика 'Бакалея'?", {"3:-:-", "7:Бакалея:основной", "12:Овощи:база"}, byClick},
-      {"Yes by a right click", 2, dlg::Answer::Yes, "Удалить поставщика 'Бакалея'?", {"3:-:-", "12:Овощи:база"}, byClick},
-      {"Yes by the context key", 3, dlg::Answer::Yes, "Удалить поставщика 'Овощи'?", {"3:-:-", "7:Бакалея:основной"}, byKey},
-      {"a row without a name", 1, dlg::Answer::Yes, "Удалить поставщика ''?", {"7:Бакалея:основной", "12:Овощи:база"}, byClick},
+      {"No", 2, dlg::Answer::No, "Удалить поставщика 'Бакалея'?\rВместе с ним будут удалены его цены (продуктов: 1).",
+       {"3:-:-", "7:Бакалея:основной", "12:Овощи:база"}, {"1:7", "2:12"}, byClick},
+      {"Yes by a right click", 2, dlg::Answer::Yes,
+       "Удалить поставщика 'Бакалея'?\rВместе с ним будут удалены его цены (продуктов: 1).", {"3:-:-", "12:Овощи:база"},
+       {"2:12"}, byClick},
+      {"Yes by the context key", 3, dlg::Answer::Yes,
+       "Удалить поставщика 'Овощи'?\rВместе с ним будут удалены его цены (продуктов: 1).", {"3:-:-", "7:Бакалея:основной"},
+       {"1:7"}, byKey},
+      {"a row without a name or prices", 1, dlg::Answer::Yes, "Удалить поставщика ''?",
+       {"7:Бакалея:основной", "12:Овощи:база"}, {"1:7", "2:12"}, byClick},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -236,10 +244,58 @@ TEST_F(SuppliersWindow, DeletingAsksWithTheNameAndRemovesExactlyThatRow) {
     QStringList shown;
     for (const QString& s : c.left) shown << QString(s).replace(":-", ":");
     EXPECT_EQ(gridRows(*w.sgrPostav), shown);
-    // The price rows of a deleted supplier stay.
-    EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), (QStringList{"1:7", "2:12"}));
+    // The price rows of a deleted supplier go with it.
+    EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), c.prices);
     closeAndForget();
   }
+}
+
+// The default supplier, whose rows every new product gets, and a wholesaler pricing three
+// products (one of them twice); product 1 is priced by both.
+const char* kPriced =
+    "DELETE FROM dt105; INSERT INTO dt105 (ID, Pref, Koef) VALUES (1, 'г', 1), (2, 'кг', 0.001);"
+    "INSERT INTO dt101 (ID, l1) VALUES (1, 'Оптовая база'), (7, 'Бакалея');"
+    "INSERT INTO dt102 (KodProd, ID_Sel, Price) VALUES (1, 1, 50), (1, 7, 45), (2, 7, 30), (2, 7, 31), (3, 7, 12);";
+
+TEST_F(SuppliersWindow, TheDefaultSupplierStaysAndAnotherTakesItsPricesWithIt) {
+  frmPostavshiki& w = openWith(kPriced);
+  choose({2, 2});
+  queueAnswer(dlg::Answer::Ok);
+  rightClick(w, 1);
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text,
+            "Поставщика 'Оптовая база' удалить нельзя: на него указывает строка цены, которую получает каждый новый "
+            "продукт.");
+  EXPECT_EQ(dlg::testing::shown()[0].title, "Поставщики");
+  EXPECT_EQ(suppliers(dir), (QStringList{"1:Оптовая база:-", "7:Бакалея:-"}));
+
+  queueAnswer(dlg::Answer::Yes);
+  rightClick(w, 2);
+  ASSERT_EQ(dlg::testing::shown().size(), 2u);
+  EXPECT_EQ(dlg::testing::shown()[1].text,
+            "Удалить поставщика 'Бакалея'?\rВместе с ним будут удалены его цены (продуктов: 3).");
+  EXPECT_EQ(suppliers(dir), (QStringList{"1:Оптовая база:-"}));
+  EXPECT_EQ(gridRows(*w.sgrPostav), (QStringList{"1:Оптовая база:"}));
+  EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"), (QStringList{"1:1"}));
+  // A product left without a price row gets the default one again, as at its first showing.
+  EXPECT_EQ(Price_Add_Default_Supplier_Row(3), 1);
+  EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel, EdI FROM dt102 WHERE KodProd = 3"), (QStringList{"3:1:2"}));
+}
+
+TEST_F(SuppliersWindow, ADeleteThatFailsHalfWayKeepsTheSupplierAndItsPrices) {
+  frmPostavshiki& w = openWith(kPriced);
+  // The supplier's row goes first; its price rows refuse to go.
+  execCalc("CREATE TRIGGER refuse BEFORE DELETE ON dt102 BEGIN SELECT RAISE(ABORT, 'запись запрещена'); END");
+  choose({2});
+  queueAnswer(dlg::Answer::Yes);
+  queueAnswer(dlg::Answer::Ok);  // the error report
+  rightClick(w, 2);
+  ASSERT_EQ(dlg::testing::shown().size(), 2u);
+  EXPECT_TRUE(dlg::testing::shown()[1].text.contains("запись запрещена")) << dlg::testing::shown()[1].text.toStdString();
+  EXPECT_EQ(suppliers(dir), (QStringList{"1:Оптовая база:-", "7:Бакалея:-"}));
+  EXPECT_EQ(gridRows(*w.sgrPostav), (QStringList{"1:Оптовая база:", "7:Бакалея:"}));
+  EXPECT_EQ(rows(dir, "SELECT KodProd, ID_Sel FROM dt102 ORDER BY ID"),
+            (QStringList{"1:1", "1:7", "2:7", "2:7", "3:7"}));
 }
 
 TEST_F(SuppliersWindow, ADeletedIdNeverComesBack) {
@@ -254,8 +310,9 @@ TEST_F(SuppliersWindow, ADeletedIdNeverComesBack) {
   };
   const Case cases[] = {
       {"AUTOINCREMENT key", "INSERT INTO dt101 (ID, l1) VALUES (5, 'А'), (9, 'Б');", "10:-:-"},
+      // Its price rows go with the deleted supplier, so none is left to attach to the new one.
       {"plain key, price rows of the deleted supplier", foreign + "INSERT INTO dt102 (KodProd, ID_Sel) VALUES (1, 9);",
-       "10:-:-"},
+       "6:-:-"},
       {"plain key, price rows of a supplier gone earlier", foreign + "INSERT INTO dt102 (KodProd, ID_Sel) VALUES (1, 30);",
        "31:-:-"},
   };
