@@ -220,8 +220,9 @@ void frmFeat::wire() {
           [this](int index) { guarded("cEDI_Click", [&] { cEDI_Click(index); }); });
   const std::pair<QCheckBox*, const Feat_Setting*> shows[] = {
       {bShowRUB, &feat::bShowRUB}, {bShowGroupMenu, &feat::bShowGroupMenu}, {bShowHSMenu, &feat::bShowHSMenu}};
-  for (const auto& [box, setting] : shows) {
-    connect(box, &QCheckBox::clicked, this, [this, setting](bool ticked) {
+  for (const auto& show : shows) {
+    const Feat_Setting* setting = show.second;
+    connect(show.first, &QCheckBox::clicked, this, [this, setting](bool ticked) {
       guarded("SaveParam", [&] { Feat_Save(*setting, ticked ? "1" : "0"); });
     });
   }
