@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -159,6 +167,89 @@ TEST(SettingsStore, HandWrittenFileValuesReadAsWritten) {
   EXPECT_EQ(Reg_Read(-1, "top", "?"), "1,5");  // no section: the file's top level
   Reg_Section() = "Documents\\TTK";
   EXPECT_EQ(Reg_Read(-1, "k", "?"), "a,b");
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(text), text.size());
+}
+
+TEST(SettingsStore, HandWrittenValuesSurviveTheProgramsOwnWrites) {
+  // Values a user typed into the file, commas and all; then the program stores keys of its own
+  // (a setting, a window placement), which rewrites the whole file.
+  const QString dir = testing_env::newSubDir("hand");
+  writeFile(dir + "/settings.ini",
+            "[Calc]\nGlobalNac=12,5\ndNDS=18,5\nMenu1=Обед, ужин\nq=\"a, b\"\n"
+            "[User]\nName_Org=ООО Ромашка, филиал\n");
+  settings::useFolder(dir);
+  const struct {
+    int section;
+    const char* key;
+    const char* value;
+  } cases[] = {{15, "GlobalNac", "12,5"}, {15, "dNDS", "18,5"},  {15, "Menu1", "Обед, ужин"},
+               {15, "q", "a, b"},         {15, "Menu2", "1,5"}, {9, "Name_Org", "ООО Ромашка, филиал"}};
+  const auto expectAll = [&](const char* when) {
+    for (const auto& c : cases) EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << when << c.key;
+  };
+  Reg_Save(15, "Menu2", "1,5");
+  settings::open("Меню")->setValue("Height", "4755");
+  expectAll("after the program's writes: ");
+  // What the file now holds, read afresh by the program and by Qt's own INI reader (the form
+  // earlier versions of the program read).
+  const QString copy = testing_env::newSubDir("copy");
+  ASSERT_TRUE(QFile::copy(dir + "/settings.ini", copy + "/settings.ini"));
+  settings::useFolder(copy);
+  expectAll("read afresh: ");
+  QSettings qt(copy + "/settings.ini", QSettings::IniFormat);
+  for (const auto& c : cases)
+    EXPECT_EQ(qt.value(settings::groupOf(c.section == 9 ? "User" : "Calc") + "/" + c.key).toString(),
+              QString::fromUtf8(c.value))
+        << c.key;
+  EXPECT_EQ(qt.value("Меню/Height").toString(), "4755");
+}
+
+TEST(SettingsStore, AnotherCopysSaveIsSeenAtTheNextRead) {
+  Reg_Save(15, "GlobalNac", "5");
+  Reg_Save(15, "dNDS", "18");
+  ASSERT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
+  for (const char* value : {"7", "8", "12,5"}) {  // the first two of the same size, within a second
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + "/settings_child",
+                {testing_env::settingsDir(), "GlobalNac", QString::fromUtf8(value)});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), QString::fromUtf8(value));
+  }
+  // This copy's next save keeps what the other one stored.
+  Reg_Save(15, "dNDS", "20");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "12,5");
+}
+
+TEST(SettingsStore, AHandEditIsSeenAtTheNextRead) {
+  Reg_Save(15, "GlobalNac", "5");
+  const QString file = testing_env::settingsDir() + "/settings.ini";
+  ASSERT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
+  const QDateTime stamp = QFileInfo(file).lastModified();
+  struct Case {
+    const char* what;
+    const char* text;
+    bool sameTime;  // the modification time put back, as a tool that keeps it does
+  };
+  for (const Case& c : {Case{"the same size at once", "[Calc]\nGlobalNac=6\n", false},
+                        Case{"the same size and time", "[Calc]\nGlobalNac=7\n", true},
+                        Case{"a longer text", "[Calc]\nGlobalNac=12,5\n", false},
+                        Case{"the key gone", "[Calc]\n", false}}) {
+    SCOPED_TRACE(c.what);
+    writeFile(file, c.text);
+    if (c.sameTime) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QString want = QString::fromUtf8(c.text).section('=', 1).trimmed();
+    EXPECT_EQ(Reg_Read(15, "GlobalNac", "none"), want.isEmpty() ? "none" : want);
+  }
 }
 
 TEST(SettingsStore, EveryReadGoesToTheStore) {
