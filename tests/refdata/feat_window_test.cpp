@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -134,6 +135,35 @@ TEST_F(FeatWindow, OpensWithTheDefaultsAndStoresNothing) {
   EXPECT_FALSE(w.dNDS->isEnabled());
   EXPECT_FALSE(w.lPRoc->isEnabled());
   EXPECT_TRUE(changedSettings(before, storedSettings()).empty());
+}
+
+TEST_F(FeatWindow, OpensNormalWithItsCaptionOverAMaximisedWindow) {
+  main.resize(1200, 900);  // room for more than the design size
+  makeBases(QString::fromUtf8(kCalcSql));
+  QWidget* suppliers = frameOf(&open<QWidget>("frmPostavshiki"));
+  suppliers->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(suppliers->isMaximized());
+  for (const char* when : {"first opened", "brought up again"}) {
+    SCOPED_TRACE(when);
+    QWidget* frame = frameOf(&open<frmFeat>("frmFeat"));
+    QTest::qWait(20);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->windowTitle(), "Настройки");
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
+    EXPECT_EQ(frame->size(), frame->minimumSize());  // its design size
+    EXPECT_LT(frame->width(), mdi->viewport()->width());
+    EXPECT_EQ(mdi->activeSubWindow(), frame);
+    // The window behind keeps its state, and has it back when it comes to the front.
+    EXPECT_TRUE(suppliers->isMaximized());
+    open<QWidget>("frmPostavshiki");
+    QTest::qWait(20);
+    EXPECT_TRUE(suppliers->isMaximized());
+  }
+  frameOf(&open<frmFeat>("frmFeat"))->close();
+  QTest::qWait(20);
+  EXPECT_EQ(mdi->activeSubWindow(), suppliers);
+  EXPECT_TRUE(suppliers->isMaximized());
 }
 
 TEST_F(FeatWindow, EachChangeIsStoredAtOnceUnderItsKeyAndNothingElse) {
