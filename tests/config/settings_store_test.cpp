@@ -209,6 +209,13 @@ TEST(SettingsStore, HandWrittenValuesSurviveTheProgramsOwnWrites) {
   EXPECT_EQ(qt.value("Меню/Height").toString(), "4755");
 }
 
+TEST(SettingsStore, TheUsersStoreIsTheFileEarlierVersionsWrote) {
+  settings::useFolder(QString());
+  const QString native = QSettings(QSettings::NativeFormat, QSettings::UserScope, "Велтаро", "Велтаро").fileName();
+  EXPECT_EQ(settings::open()->fileName(), native);
+  settings::useFolder(testing_env::settingsDir());
+}
+
 TEST(SettingsStore, AnotherCopysSaveIsSeenAtTheNextRead) {
   Reg_Save(15, "GlobalNac", "5");
   Reg_Save(15, "dNDS", "18");
