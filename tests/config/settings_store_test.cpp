@@ -157,44 +157,31 @@ TEST(SettingsStore, HandWrittenFileValuesReadAsWritten) {
   settings::useFolder(dir);
   const struct {
     int section;
+    const char* group;
     const char* key;
     const char* value;
-  } cases[] = {{15, "GlobalNac", "12,5"}, {15, "dNDS", "18 , 5"}, {15, "q", "a, b"}, {15, "sp", "1, 2"},
-               {9, "Name_Org", "ООО Ромашка, филиал"}, {16, "К", "3,25"}};
-  for (const auto& c : cases) EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << c.key;
-  Reg_Read(0, "x", "");
-  Reg_Section().clear();
-  EXPECT_EQ(Reg_Read(-1, "top", "?"), "1,5");  // no section: the file's top level
-  Reg_Section() = "Documents\\TTK";
-  EXPECT_EQ(Reg_Read(-1, "k", "?"), "a,b");
-}
-
-void writeFile(const QString& path, const QByteArray& text) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(text), text.size());
-}
-
-TEST(SettingsStore, HandWrittenValuesSurviveTheProgramsOwnWrites) {
-  // Values a user typed into the file, commas and all; then the program stores keys of its own
-  // (a setting, a window placement), which rewrites the whole file.
-  const QString dir = testing_env::newSubDir("hand");
-  writeFile(dir + "/settings.ini",
-            "[Calc]\nGlobalNac=12,5\ndNDS=18,5\nMenu1=Обед, ужин\nq=\"a, b\"\n"
-            "[User]\nName_Org=ООО Ромашка, филиал\n");
-  settings::useFolder(dir);
-  const struct {
-    int section;
-    const char* key;
-    const char* value;
-  } cases[] = {{15, "GlobalNac", "12,5"}, {15, "dNDS", "18,5"},  {15, "Menu1", "Обед, ужин"},
-               {15, "q", "a, b"},         {15, "Menu2", "1,5"}, {9, "Name_Org", "ООО Ромашка, филиал"}};
+  } cases[] = {{15, "Calc", "GlobalNac", "12,5"},
+               {15, "Calc", "dNDS", "18 , 5"},
+               {15, "Calc", "q", "a, b"},
+               {15, "Calc", "sp", "1, 2"},
+               {9, "User", "Name_Org", "ООО Ромашка, филиал"},
+               {16, "ШаблонМеню", "К", "3,25"}};
   const auto expectAll = [&](const char* when) {
-    for (const auto& c : cases) EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << when << c.key;
+    for (const auto& c : cases)
+      EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << when << c.key;
+    Reg_Read(0, "x", "");
+    Reg_Section().clear();
+    EXPECT_EQ(Reg_Read(-1, "top", "?"), "1,5") << when;  // no section: the file's top level
+    Reg_Section() = "Documents\\TTK";
+    EXPECT_EQ(Reg_Read(-1, "k", "?"), "a,b") << when;
   };
-  Reg_Save(15, "Menu2", "1,5");
+  expectAll("as written: ");
+  // The program stores keys of its own (a setting, a window placement): the whole file is
+  // written again, and every value keeps its text.
+  Reg_Save(15, "Menu1", "Обед, ужин");
   settings::open("Меню")->setValue("Height", "4755");
   expectAll("after the program's writes: ");
+  EXPECT_EQ(Reg_Read(15, "Menu1", "?"), "Обед, ужин");
   // What the file now holds, read afresh by the program and by Qt's own INI reader (the form
   // earlier versions of the program read).
   const QString copy = testing_env::newSubDir("copy");
@@ -203,10 +190,17 @@ TEST(SettingsStore, HandWrittenValuesSurviveTheProgramsOwnWrites) {
   expectAll("read afresh: ");
   QSettings qt(copy + "/settings.ini", QSettings::IniFormat);
   for (const auto& c : cases)
-    EXPECT_EQ(qt.value(settings::groupOf(c.section == 9 ? "User" : "Calc") + "/" + c.key).toString(),
-              QString::fromUtf8(c.value))
-        << c.key;
+    EXPECT_EQ(qt.value(QString::fromUtf8(c.group) + "/" + c.key).toString(), QString::fromUtf8(c.value)) << c.key;
+  EXPECT_EQ(qt.value("top").toString(), "1,5");
+  EXPECT_EQ(qt.value("Documents/TTK/k").toString(), "a,b");
+  EXPECT_EQ(qt.value("Calc/Menu1").toString(), "Обед, ужин");
   EXPECT_EQ(qt.value("Меню/Height").toString(), "4755");
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(text), text.size());
 }
 
 TEST(SettingsStore, TheUsersStoreIsTheFileEarlierVersionsWrote) {

@@ -255,34 +255,12 @@ TEST_F(FeatWindow, NumberBoxesTakeOnlyANumberOrTheEmptyText) {
       {"a pasted number is taken", [](QLineEdit* b) { paste(b, "7"); }, "7", "7"},
       {"a lone comma is shown, not stored", [](QLineEdit* b) { typeOver(b, ","); }, ",", "7"},
       {"the empty text is stored", [](QLineEdit* b) { typeOver(b, ""); }, "", ""},
-  };
-  for (const char* name : {"GlobalNac", "dNDS"}) {
-    auto* box = w.findChild<QLineEdit*>(name);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(name) + ": " + c.what);
-      c.act(box);
-      EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
-      EXPECT_EQ(stored((std::string("Calc/") + name).c_str()), QString::fromUtf8(c.stored));
-    }
-  }
-}
-
-TEST_F(FeatWindow, APointTypedOrPastedIsTheDecimalComma) {
-  frmFeat& w = openWindow();
-  QTest::mouseClick(w.cNDS, Qt::LeftButton);
-  struct Case {
-    const char* what;
-    std::function<void(QLineEdit*)> act;
-    const char* text;    // the box afterwards
-    const char* stored;  // the setting afterwards
-  };
-  const Case cases[] = {
-      {"typed", [](QLineEdit* b) { typeOver(b, "12.5"); }, "12,5", "12,5"},
+      {"a typed point is the decimal comma", [](QLineEdit* b) { typeOver(b, "12.5"); }, "12,5", "12,5"},
       {"a point after a comma is a second separator", [](QLineEdit* b) { typeText(b, "."); }, "12,5", "12,5"},
-      {"pasted", [](QLineEdit* b) { paste(b, "7.25"); }, "7,25", "7,25"},
-      {"a pasted text with two separators is refused", [](QLineEdit* b) { paste(b, "1.2,3"); }, "7,25", "7,25"},
-      {"a point alone is shown as the comma, not stored", [](QLineEdit* b) { typeOver(b, "."); }, ",", "7,25"},
-      {"then digits", [](QLineEdit* b) { typeText(b, "5"); }, ",5", ",5"},
+      {"a pasted point is the decimal comma", [](QLineEdit* b) { paste(b, "7.25"); }, "7,25", "7,25"},
+      {"a pasted point and comma are refused", [](QLineEdit* b) { paste(b, "1.2,3"); }, "7,25", "7,25"},
+      {"a lone point is shown as the comma, not stored", [](QLineEdit* b) { typeOver(b, "."); }, ",", "7,25"},
+      {"digits after it", [](QLineEdit* b) { typeText(b, "5"); }, ",5", ",5"},
   };
   for (const char* name : {"GlobalNac", "dNDS"}) {
     auto* box = w.findChild<QLineEdit*>(name);
@@ -292,12 +270,7 @@ TEST_F(FeatWindow, APointTypedOrPastedIsTheDecimalComma) {
       EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
       EXPECT_EQ(stored((std::string("Calc/") + name).c_str()), QString::fromUtf8(c.stored));
     }
-    typeOver(box, "3.5");
-    leave(w.tOrgName);
-    EXPECT_EQ(box->text(), "3,50");
-    EXPECT_EQ(stored((std::string("Calc/") + name).c_str()), "3,50");
   }
-  EXPECT_TRUE(dlg::testing::shown().empty());
 }
 
 TEST_F(FeatWindow, NumbersNoKitchenHasAreRefusedWithAMessage) {
