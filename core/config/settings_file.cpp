@@ -156,39 +156,46 @@ QString unescapedValue(QByteArrayView v) {
 QByteArray escapedValue(QString text) {
   if (text.startsWith(u'@')) text.prepend(u'@');
   QByteArray out;
+  QString plain;  // characters written as they are, in UTF-8 (a surrogate pair in one piece)
+  const auto escape = [&](const QByteArray& code) {
+    out += plain.toUtf8();
+    plain.clear();
+    out += code;
+  };
   bool needsQuotes = false;
   bool escapeHexDigit = false;  // after a numeric escape, a hex digit must not extend it
   for (const QChar qc : text) {
     const char16_t c = qc.unicode();
     if (c == u';' || c == u',' || c == u'=') needsQuotes = true;
-    if (escapeHexDigit && hexDigit(c < 0x80 ? char(c) : 'g') >= 0) {
-      out += "\\x" + QByteArray::number(c, 16);
+    if (escapeHexDigit && c < 0x80 && hexDigit(char(c)) >= 0) {
+      escape("\\x" + QByteArray::number(c, 16));
       continue;
     }
     escapeHexDigit = false;
     switch (c) {
       case u'\0':
-        out += "\\0";
+        escape("\\0");
         escapeHexDigit = true;
         break;
-      case u'\a': out += "\\a"; break;
-      case u'\b': out += "\\b"; break;
-      case u'\f': out += "\\f"; break;
-      case u'\n': out += "\\n"; break;
-      case u'\r': out += "\\r"; break;
-      case u'\t': out += "\\t"; break;
-      case u'\v': out += "\\v"; break;
-      case u'"': out += "\\\""; break;
-      case u'\\': out += "\\\\"; break;
+      case u'\a': escape("\\a"); break;
+      case u'\b': escape("\\b"); break;
+      case u'\f': escape("\\f"); break;
+      case u'\n': escape("\\n"); break;
+      case u'\r': escape("\\r"); break;
+      case u'\t': escape("\\t"); break;
+      case u'\v': escape("\\v"); break;
+      case u'"': escape("\\\""); break;
+      case u'\\': escape("\\\\"); break;
       default:
         if (c <= 0x1F) {
-          out += "\\x" + QByteArray::number(c, 16);
+          escape("\\x" + QByteArray::number(c, 16));
           escapeHexDigit = true;
         } else {
-          out += QString(qc).toUtf8();
+          plain += qc;
         }
     }
   }
+  out += plain.toUtf8();
   if (needsQuotes || out.startsWith(' ') || out.endsWith(' ')) out = '"' + out + '"';
   return out;
 }

@@ -124,8 +124,9 @@ TEST(SettingsStore, EmptyStoredTextIsNotTheDefault) {
 }
 
 TEST(SettingsStore, TextsSurviveTheFileAsWritten) {
-  const QString values[] = {"Основное, меню", "a=b;c", "  blanks  ", "@at", "50%", "C:\\Prog\\VT_Bases", "line\rtwo",
-                            "\"quoted\"", "ёЁ"};
+  const QString values[] = {"Основное, меню", "a=b;c",  "  blanks  ", "@at",         "50%",
+                            "C:\\Prog\\VT_Bases", "line\rtwo", "\"quoted\"", "ёЁ",          "Щи 🍲",
+                            QString("tab\t") + QChar(1) + "f"};
   int k = 0;
   for (const QString& v : values) Reg_Save(16, QStringLiteral("ПерваяСтрока%1").arg(k++), v);
   // The store lives in the redirected folder, not in the user's settings.
@@ -137,6 +138,10 @@ TEST(SettingsStore, TextsSurviveTheFileAsWritten) {
   settings::useFolder(copy);
   k = 0;
   for (const QString& v : values) EXPECT_EQ(Reg_Read(16, QStringLiteral("ПерваяСтрока%1").arg(k++), "?"), v);
+  // Qt's own INI reader, as earlier versions of the program read the file, reads the same.
+  QSettings qt(copy + "/settings.ini", QSettings::IniFormat);
+  k = 0;
+  for (const QString& v : values) EXPECT_EQ(qt.value(QStringLiteral("ШаблонМеню/ПерваяСтрока%1").arg(k++)).toString(), v);
 }
 
 TEST(SettingsStore, HandWrittenFileValuesReadAsWritten) {
