@@ -3,6 +3,8 @@
 #include "core/pricing/pricing.h"
 #include "core/ui/child_window.h"
 #include "core/ui/handler.h"
+#include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/util/helpers.h"
 #include "core/util/numtext.h"
 
@@ -35,11 +37,12 @@ constexpr Label_Box kLabelBoxes[] = {{&frmFeat::summ100bl, &feat::summ100bl}, {&
                                      {&frmFeat::sale1bl, &feat::sale1bl},     {&frmFeat::out, &feat::out}};
 
 // The number boxes take a number or the empty text, typed or pasted; anything else is refused
-// and the box keeps its text.
+// and the box keeps its text. A decimal point, typed or pasted, is the decimal comma.
 class Number_Validator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
+    input.replace(u'.', u',');
     switch (Check_Number_Text(input)) {
       case Number_Text::Good:
         return Acceptable;
@@ -220,8 +223,9 @@ void frmFeat::wire() {
           [this](int index) { guarded("cEDI_Click", [&] { cEDI_Click(index); }); });
   const std::pair<QCheckBox*, const Feat_Setting*> shows[] = {
       {bShowRUB, &feat::bShowRUB}, {bShowGroupMenu, &feat::bShowGroupMenu}, {bShowHSMenu, &feat::bShowHSMenu}};
-  for (const auto& [box, setting] : shows) {
-    connect(box, &QCheckBox::clicked, this, [this, setting](bool ticked) {
+  for (const auto& show : shows) {
+    const Feat_Setting* setting = show.second;
+    connect(show.first, &QCheckBox::clicked, this, [this, setting](bool ticked) {
       guarded("SaveParam", [&] { Feat_Save(*setting, ticked ? "1" : "0"); });
     });
   }
@@ -231,8 +235,9 @@ void frmFeat::wire() {
   connect(txtName_Pop, &QLineEdit::textEdited, this,
           [this](const QString& text) { guarded("txtName_Pop_Change", [&] { Feat_Save(feat::Name_Pop, text); }); });
 
-  connect(GlobalNac, &QLineEdit::textEdited, this, [this] { Number_Edited(GlobalNac, feat::GlobalNac); });
-  connect(dNDS, &QLineEdit::textEdited, this, [this] { Number_Edited(dNDS, feat::dNDS); });
+  connect(GlobalNac, &QLineEdit::textEdited, this,
+          [this] { Number_Edited(GlobalNac, feat::GlobalNac, limits::markupError); });
+  connect(dNDS, &QLineEdit::textEdited, this, [this] { Number_Edited(dNDS, feat::dNDS, limits::vatError); });
   connect(UpDown1Up, &QToolButton::clicked, this, [this] { UpDown1_Change(+1); });
   connect(UpDown1Down, &QToolButton::clicked, this, [this] { UpDown1_Change(-1); });
 
@@ -322,9 +327,19 @@ void frmFeat::cEDI_Click(int index) {
   Show_EDI(true);
 }
 
-void frmFeat::Number_Edited(QLineEdit* box, const Feat_Setting& setting) {
+void frmFeat::Number_Edited(QLineEdit* box, const Feat_Setting& setting, Number_Limit limit) {
   guarded("SaveParam", [&] {
-    if (Check_Number_Text(box->text()) == Number_Text::Good) Feat_Save(setting, box->text());
+    const QString text = box->text();
+    if (Check_Number_Text(text) != Number_Text::Good) return;
+    if (const auto number = rus::toDouble(text, true)) {
+      if (const auto error = limit(*number)) {
+        // Refused: the box shows the stored value again, and nothing is written.
+        box->setText(Feat_Read(setting));
+        dlg::message(*error, dlg::Buttons::Ok, dlg::Icon::Warning);
+        return;
+      }
+    }
+    Feat_Save(setting, text);
   });
 }
 

@@ -4,7 +4,9 @@
 #include "refdata/feat_settings.h"
 
 #include <QWidget>
+#include <QString>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -60,7 +62,9 @@ class frmFeat : public QWidget {
   void cEDI_Click(int index);
   void Show_EDI(bool selectStored);
   void UpDown1_Change(int delta);
-  void Number_Edited(QLineEdit* box, const Feat_Setting& setting);
+  // The message for a number the box refuses, or nothing (limits::markupError, vatError).
+  using Number_Limit = std::optional<QString> (*)(double);
+  void Number_Edited(QLineEdit* box, const Feat_Setting& setting, Number_Limit limit);
   void Number_Validate(QLineEdit* box, const Feat_Setting& setting, bool reportNonNumber);
   template <typename Fn>
   void guarded(const char* procedure, Fn&& fn);

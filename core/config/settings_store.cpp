@@ -1,13 +1,12 @@
 #include "core/config/settings_store.h"
 
+#include "core/config/settings_file.h"
 #include "core/util/error.h"
 #include "core/util/numtext.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringList>
 #include <map>
 #include <optional>
 
@@ -55,26 +54,63 @@ QString& testFile() {
   return file;
 }
 
-std::unique_ptr<QSettings>& keptStore() {
-  static std::unique_ptr<QSettings> store;
-  return store;
+// The one object the three operations write through, and the file as they last read it.
+struct Kept {
+  std::unique_ptr<QSettings> settings;
+  bool read = false;  // `seen` and `values` describe the file
+  settings_file::Stamp seen;
+  QSettings::SettingsMap values;
+  std::optional<QByteArray> text;  // the file's text, while a change could leave `seen` as it is
+};
+
+Kept& kept() {
+  static Kept k;
+  return k;
 }
 
-void dropStore() { keptStore().reset(); }
+void dropStore() { kept() = Kept(); }
 
-// The one object the three operations share. Building a QSettings looks at every file of the
-// store on disk; one kept object does that once. Other objects on the same file in this process
-// (settings::open) share its values, so a value written through either is seen by both at once.
+QByteArray fileText(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Building a QSettings looks at every file of the store on disk; one kept object does that once.
+// Other objects on the same file in this process (settings::open) share its values, so a value
+// written through either is seen by both at once.
 QSettings& store() {
-  auto& kept = keptStore();
-  if (!kept) {
-    kept = settings::open();
+  Kept& k = kept();
+  if (!k.settings) {
+    k.settings = settings::open();
     // Gone with the application, before Qt's own globals.
     static const bool routine = (qAddPostRoutine(dropStore), true);
     (void)routine;
   }
-  return *kept;
+  return *k.settings;
 }
+
+#ifndef Q_OS_WIN
+// Reads go to the file as it is now: another copy of the program, or a hand edit, may have
+// changed it since the last read. QSettings would read it again only when its size or its time
+// in milliseconds changed, so reads parse the file here. One stat per call; the text is read
+// again only when the stamp changed, or in the moments after a change, when a second change
+// could leave the stamp as it is.
+const QSettings::SettingsMap& currentValues() {
+  Kept& k = kept();
+  const QString path = store().fileName();
+  const settings_file::Stamp now = settings_file::stampOf(path);
+  if (k.read && now == k.seen && !k.text) return k.values;
+  QByteArray text = fileText(path);
+  if (!k.read || now != k.seen || text != *k.text) k.values = settings_file::parse(text);
+  k.read = true;
+  k.seen = now;
+  if (settings_file::mayChangeUnseen(now))
+    k.text = std::move(text);
+  else
+    k.text.reset();
+  return k.values;
+}
+#endif
 
 // A number without an entry keeps the section of the previous call.
 void chooseSection(const std::map<int, QString>& table, int section) {
@@ -96,65 +132,6 @@ void checkWritten(QSettings& s, const QString& what, const QString& key) {
   }
 }
 
-// A key or section name as an INI file holds it: "\\" for "/", %XX and %UXXXX escapes.
-QString iniUnescapedKey(const QString& key) {
-  QString out;
-  out.reserve(key.size());
-  for (qsizetype i = 0; i < key.size();) {
-    const QChar ch = key[i];
-    if (ch == u'\\') {
-      out += u'/';
-      ++i;
-      continue;
-    }
-    if (ch != u'%' || i + 1 >= key.size()) {
-      out += ch;
-      ++i;
-      continue;
-    }
-    const qsizetype first = key[i + 1] == u'U' ? i + 2 : i + 1;
-    const qsizetype digits = key[i + 1] == u'U' ? 4 : 2;
-    bool ok = false;
-    const ushort code = first + digits <= key.size() ? key.mid(first, digits).toUShort(&ok, 16) : 0;
-    if (!ok) {
-      out += u'%';
-      ++i;
-      continue;
-    }
-    out += QChar(code);
-    i = first + digits;
-  }
-  return out;
-}
-
-// QSettings reads an unquoted INI value that holds commas as a list and drops the blanks around
-// them, so a number typed by hand as "12,5" would come back as "12, 5". The value is taken from
-// the file as written instead, when it is a plain text (no quotes, escapes or comments).
-std::optional<QString> rawIniValue(const QString& fileName, const QString& path) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QString text = QString::fromUtf8(f.readAll());
-  QString section;
-  std::optional<QString> found;
-  for (QString line : text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts)) {
-    line = line.trimmed();
-    if (line.startsWith(u'\uFEFF')) line = line.mid(1).trimmed();
-    if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
-    if (line.startsWith(u'[')) {
-      const qsizetype close = line.indexOf(u']');
-      section = iniUnescapedKey(line.mid(1, close < 0 ? -1 : close - 1).trimmed());
-      if (section.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0) section.clear();
-      continue;
-    }
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) continue;
-    const QString key = iniUnescapedKey(line.left(eq).trimmed());
-    if ((section.isEmpty() ? key : section + u'/' + key) == path) found = line.mid(eq + 1).trimmed();
-  }
-  if (found && (found->contains(u'"') || found->contains(u'\\') || found->contains(u';'))) return std::nullopt;
-  return found;
-}
-
 }  // namespace
 
 QString& Reg_Section() {
@@ -165,16 +142,15 @@ QString& Reg_Section() {
 QString Reg_Read(int section, const QString& key, const QString& defaultValue) {
   chooseSection(readSaveSections(), section);
   if (key.isEmpty()) return defaultValue;
-  QSettings* s = &store();
-  const QVariant v = s->value(keyPath(key));
-  if (!v.isValid()) return defaultValue;
-  // An INI value written by hand with commas reads back as a list; keep it as the one text it was.
-  if (v.metaType().id() == QMetaType::QStringList) {
-    if (s->format() == QSettings::IniFormat || s->format() == QSettings::NativeFormat)
-      if (const auto raw = rawIniValue(s->fileName(), keyPath(key))) return *raw;
-    return v.toStringList().join(u',');
-  }
-  return v.toString();
+#ifdef Q_OS_WIN
+  // The registry has no file to look at; QSettings reads it as it is.
+  const QVariant v = store().value(keyPath(key));
+  return v.isValid() ? v.toString() : defaultValue;
+#else
+  const QSettings::SettingsMap& values = currentValues();
+  const auto it = values.find(keyPath(key));
+  return it == values.end() ? defaultValue : it->toString();
+#endif
 }
 
 void Reg_Save(int section, const QString& key, const QString& value) {
@@ -197,8 +173,13 @@ void Reg_Delete(int section, const QString& key) {
 namespace settings {
 
 std::unique_ptr<QSettings> open() {
-  if (!testFile().isEmpty()) return std::make_unique<QSettings>(testFile(), QSettings::IniFormat);
+  if (!testFile().isEmpty()) return std::make_unique<QSettings>(testFile(), settings_file::format());
+#ifdef Q_OS_WIN
+  // The registry keeps every value as the text it was given.
   return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, appName(), appName());
+#else
+  return std::make_unique<QSettings>(settings_file::format(), QSettings::UserScope, appName(), appName());
+#endif
 }
 
 std::unique_ptr<QSettings> open(const QString& section) {

@@ -16,8 +16,9 @@ void Reg_Delete(int section, const QString& key);
 namespace settings {
 // The same store, for window placement and grid layouts that read and write it directly.
 // Sections nested with "\" ("Documents\TTK") are groups nested with "/". Each call gives a
-// holder of its own (its own group), sharing the values with Reg_Read/Reg_Save's kept object:
-// what one writes, the other reads at once.
+// holder of its own (its own group), sharing the values with Reg_Save's kept object: what one
+// writes, the other reads at once; Reg_Read reads the file, so it sees a holder's values once
+// the holder has written them (sync, or its end).
 std::unique_ptr<QSettings> open();
 // The same, already in the group of that section of the system ("Меню", "Documents\TTK").
 std::unique_ptr<QSettings> open(const QString& section);

@@ -7,11 +7,31 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr Qt::WindowFlags kFixedHints = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                         Qt::WindowCloseButtonHint;
+
+// The MDI area maximises a child that becomes active while the active one is maximised, and
+// restores that one. A fixed frame cannot be maximised: while it becomes active, the area leaves
+// every window's state as it is. (The frame's signals reach this before they reach the area.)
+void Keep_States_On_Activation(QMdiSubWindow* sub) {
+  QMdiArea* area = sub->mdiArea();
+  if (!area) return;
+  auto before = std::make_shared<std::optional<bool>>();
+  QObject::connect(sub, &QMdiSubWindow::aboutToActivate, sub, [area, before] {
+    *before = area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+  });
+  QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub, [area, before] {
+    if (!*before) return;
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, **before);
+    before->reset();
+  });
+}
 
 // Gives the frame its design size: a child window's frame as soon as the window is put into it
 // (before the area sizes it itself), a window of its own at its first show. A fixed frame is
@@ -31,6 +51,7 @@ class Design_Sizer : public QObject {
         if (frame_ == ui::Frame::Fixed) {
           // Changing the flags of a shown window would hide it; this frame is not shown yet.
           if (!sub->isVisible()) sub->setWindowFlags((sub->windowFlags() & Qt::WindowType_Mask) | kFixedHints);
+          Keep_States_On_Activation(sub);
         } else {
           sub->resize(size_);  // before the area gives the frame a size of its own
         }

@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -116,8 +124,9 @@ TEST(SettingsStore, EmptyStoredTextIsNotTheDefault) {
 }
 
 TEST(SettingsStore, TextsSurviveTheFileAsWritten) {
-  const QString values[] = {"Основное, меню", "a=b;c", "  blanks  ", "@at", "50%", "C:\\Prog\\VT_Bases", "line\rtwo",
-                            "\"quoted\"", "ёЁ"};
+  const QString values[] = {"Основное, меню", "a=b;c",  "  blanks  ", "@at",         "50%",
+                            "C:\\Prog\\VT_Bases", "line\rtwo", "\"quoted\"", "ёЁ",          "Щи 🍲",
+                            QString("tab\t") + QChar(1) + "f"};
   int k = 0;
   for (const QString& v : values) Reg_Save(16, QStringLiteral("ПерваяСтрока%1").arg(k++), v);
   // The store lives in the redirected folder, not in the user's settings.
@@ -129,6 +138,10 @@ TEST(SettingsStore, TextsSurviveTheFileAsWritten) {
   settings::useFolder(copy);
   k = 0;
   for (const QString& v : values) EXPECT_EQ(Reg_Read(16, QStringLiteral("ПерваяСтрока%1").arg(k++), "?"), v);
+  // Qt's own INI reader, as earlier versions of the program read the file, reads the same.
+  QSettings qt(copy + "/settings.ini", QSettings::IniFormat);
+  k = 0;
+  for (const QString& v : values) EXPECT_EQ(qt.value(QStringLiteral("ШаблонМеню/ПерваяСтрока%1").arg(k++)).toString(), v);
 }
 
 TEST(SettingsStore, HandWrittenFileValuesReadAsWritten) {
@@ -149,16 +162,100 @@ TEST(SettingsStore, HandWrittenFileValuesReadAsWritten) {
   settings::useFolder(dir);
   const struct {
     int section;
+    const char* group;
     const char* key;
     const char* value;
-  } cases[] = {{15, "GlobalNac", "12,5"}, {15, "dNDS", "18 , 5"}, {15, "q", "a, b"}, {15, "sp", "1, 2"},
-               {9, "Name_Org", "ООО Ромашка, филиал"}, {16, "К", "3,25"}};
-  for (const auto& c : cases) EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << c.key;
-  Reg_Read(0, "x", "");
-  Reg_Section().clear();
-  EXPECT_EQ(Reg_Read(-1, "top", "?"), "1,5");  // no section: the file's top level
-  Reg_Section() = "Documents\\TTK";
-  EXPECT_EQ(Reg_Read(-1, "k", "?"), "a,b");
+  } cases[] = {{15, "Calc", "GlobalNac", "12,5"},
+               {15, "Calc", "dNDS", "18 , 5"},
+               {15, "Calc", "q", "a, b"},
+               {15, "Calc", "sp", "1, 2"},
+               {9, "User", "Name_Org", "ООО Ромашка, филиал"},
+               {16, "ШаблонМеню", "К", "3,25"}};
+  const auto expectAll = [&](const char* when) {
+    for (const auto& c : cases)
+      EXPECT_EQ(Reg_Read(c.section, c.key, "?"), QString::fromUtf8(c.value)) << when << c.key;
+    Reg_Read(0, "x", "");
+    Reg_Section().clear();
+    EXPECT_EQ(Reg_Read(-1, "top", "?"), "1,5") << when;  // no section: the file's top level
+    Reg_Section() = "Documents\\TTK";
+    EXPECT_EQ(Reg_Read(-1, "k", "?"), "a,b") << when;
+  };
+  expectAll("as written: ");
+  // The program stores keys of its own (a setting, a window placement): the whole file is
+  // written again, and every value keeps its text.
+  Reg_Save(15, "Menu1", "Обед, ужин");
+  settings::open("Меню")->setValue("Height", "4755");
+  expectAll("after the program's writes: ");
+  EXPECT_EQ(Reg_Read(15, "Menu1", "?"), "Обед, ужин");
+  // What the file now holds, read afresh by the program and by Qt's own INI reader (the form
+  // earlier versions of the program read).
+  const QString copy = testing_env::newSubDir("copy");
+  ASSERT_TRUE(QFile::copy(dir + "/settings.ini", copy + "/settings.ini"));
+  settings::useFolder(copy);
+  expectAll("read afresh: ");
+  QSettings qt(copy + "/settings.ini", QSettings::IniFormat);
+  for (const auto& c : cases)
+    EXPECT_EQ(qt.value(QString::fromUtf8(c.group) + "/" + c.key).toString(), QString::fromUtf8(c.value)) << c.key;
+  EXPECT_EQ(qt.value("top").toString(), "1,5");
+  EXPECT_EQ(qt.value("Documents/TTK/k").toString(), "a,b");
+  EXPECT_EQ(qt.value("Calc/Menu1").toString(), "Обед, ужин");
+  EXPECT_EQ(qt.value("Меню/Height").toString(), "4755");
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(text), text.size());
+}
+
+TEST(SettingsStore, TheUsersStoreIsTheFileEarlierVersionsWrote) {
+  settings::useFolder(QString());
+  const QString native = QSettings(QSettings::NativeFormat, QSettings::UserScope, "Велтаро", "Велтаро").fileName();
+  EXPECT_EQ(settings::open()->fileName(), native);
+  settings::useFolder(testing_env::settingsDir());
+}
+
+TEST(SettingsStore, AnotherCopysSaveIsSeenAtTheNextRead) {
+  Reg_Save(15, "GlobalNac", "5");
+  Reg_Save(15, "dNDS", "18");
+  ASSERT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
+  for (const char* value : {"7", "8", "12,5"}) {  // the first two of the same size, within a second
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + "/settings_child",
+                {testing_env::settingsDir(), "GlobalNac", QString::fromUtf8(value)});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), QString::fromUtf8(value));
+  }
+  // This copy's next save keeps what the other one stored.
+  Reg_Save(15, "dNDS", "20");
+  EXPECT_EQ(Reg_Read(15, "GlobalNac", "0"), "12,5");
+}
+
+TEST(SettingsStore, AHandEditIsSeenAtTheNextRead) {
+  Reg_Save(15, "GlobalNac", "5");
+  const QString file = testing_env::settingsDir() + "/settings.ini";
+  ASSERT_EQ(Reg_Read(15, "GlobalNac", "0"), "5");
+  const QDateTime stamp = QFileInfo(file).lastModified();
+  struct Case {
+    const char* what;
+    const char* text;
+    bool sameTime;  // the modification time put back, as a tool that keeps it does
+  };
+  for (const Case& c : {Case{"the same size at once", "[Calc]\nGlobalNac=6\n", false},
+                        Case{"the same size and time", "[Calc]\nGlobalNac=7\n", true},
+                        Case{"a longer text", "[Calc]\nGlobalNac=12,5\n", false},
+                        Case{"the key gone", "[Calc]\n", false}}) {
+    SCOPED_TRACE(c.what);
+    writeFile(file, c.text);
+    if (c.sameTime) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QString want = QString::fromUtf8(c.text).section('=', 1).trimmed();
+    EXPECT_EQ(Reg_Read(15, "GlobalNac", "none"), want.isEmpty() ? "none" : want);
+  }
 }
 
 TEST(SettingsStore, EveryReadGoesToTheStore) {

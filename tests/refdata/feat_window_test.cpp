@@ -6,6 +6,7 @@
 #include "core/pricing/pricing.h"
 #include "core/shell/window_registry.h"
 #include "core/util/dialogs.h"
+#include "core/util/entry_limits.h"
 #include "core/workbook/workbook.h"
 #include "menu/export_card.h"
 #include "menu/export_menu.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -136,6 +138,35 @@ TEST_F(FeatWindow, OpensWithTheDefaultsAndStoresNothing) {
   EXPECT_TRUE(changedSettings(before, storedSettings()).empty());
 }
 
+TEST_F(FeatWindow, OpensNormalWithItsCaptionOverAMaximisedWindow) {
+  main.resize(1200, 900);  // room for more than the design size
+  makeBases(QString::fromUtf8(kCalcSql));
+  QWidget* suppliers = frameOf(&open<QWidget>("frmPostavshiki"));
+  suppliers->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(suppliers->isMaximized());
+  for (const char* when : {"first opened", "brought up again"}) {
+    SCOPED_TRACE(when);
+    QWidget* frame = frameOf(&open<frmFeat>("frmFeat"));
+    QTest::qWait(20);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->windowTitle(), "Настройки");
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowTitleHint);
+    EXPECT_EQ(frame->size(), frame->minimumSize());  // its design size
+    EXPECT_LT(frame->width(), mdi->viewport()->width());
+    EXPECT_EQ(mdi->activeSubWindow(), frame);
+    // The window behind keeps its state, and has it back when it comes to the front.
+    EXPECT_TRUE(suppliers->isMaximized());
+    open<QWidget>("frmPostavshiki");
+    QTest::qWait(20);
+    EXPECT_TRUE(suppliers->isMaximized());
+  }
+  frameOf(&open<frmFeat>("frmFeat"))->close();
+  QTest::qWait(20);
+  EXPECT_EQ(mdi->activeSubWindow(), suppliers);
+  EXPECT_TRUE(suppliers->isMaximized());
+}
+
 TEST_F(FeatWindow, EachChangeIsStoredAtOnceUnderItsKeyAndNothingElse) {
   frmFeat& w = openWindow();
   struct Case {
@@ -224,6 +255,12 @@ TEST_F(FeatWindow, NumberBoxesTakeOnlyANumberOrTheEmptyText) {
       {"a pasted number is taken", [](QLineEdit* b) { paste(b, "7"); }, "7", "7"},
       {"a lone comma is shown, not stored", [](QLineEdit* b) { typeOver(b, ","); }, ",", "7"},
       {"the empty text is stored", [](QLineEdit* b) { typeOver(b, ""); }, "", ""},
+      {"a typed point is the decimal comma", [](QLineEdit* b) { typeOver(b, "12.5"); }, "12,5", "12,5"},
+      {"a point after a comma is a second separator", [](QLineEdit* b) { typeText(b, "."); }, "12,5", "12,5"},
+      {"a pasted point is the decimal comma", [](QLineEdit* b) { paste(b, "7.25"); }, "7,25", "7,25"},
+      {"a pasted point and comma are refused", [](QLineEdit* b) { paste(b, "1.2,3"); }, "7,25", "7,25"},
+      {"a lone point is shown as the comma, not stored", [](QLineEdit* b) { typeOver(b, "."); }, ",", "7,25"},
+      {"digits after it", [](QLineEdit* b) { typeText(b, "5"); }, ",5", ",5"},
   };
   for (const char* name : {"GlobalNac", "dNDS"}) {
     auto* box = w.findChild<QLineEdit*>(name);
@@ -232,6 +269,50 @@ TEST_F(FeatWindow, NumberBoxesTakeOnlyANumberOrTheEmptyText) {
       c.act(box);
       EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
       EXPECT_EQ(stored((std::string("Calc/") + name).c_str()), QString::fromUtf8(c.stored));
+    }
+  }
+}
+
+TEST_F(FeatWindow, NumbersNoKitchenHasAreRefusedWithAMessage) {
+  frmFeat& w = openWindow();
+  QTest::mouseClick(w.cNDS, Qt::LeftButton);
+  const QString huge = "1" + QString(308, u'0');  // 1e308
+  struct Case {
+    const char* box;
+    std::function<void(QLineEdit*)> act;
+    const char* text;    // the box afterwards
+    const char* stored;  // the setting afterwards
+    std::optional<QString> message;
+  };
+  const Case cases[] = {
+      {"GlobalNac", [](QLineEdit* b) { typeOver(b, "1000000"); }, "1000000", "1000000", std::nullopt},
+      // The last key makes it 1000001: refused, the box back to the stored value.
+      {"GlobalNac", [](QLineEdit* b) { typeOver(b, "1000001"); }, "100000", "100000", limits::markupError(1000001)},
+      {"GlobalNac", [](QLineEdit* b) { paste(b, "999999,99"); }, "999999,99", "999999,99", std::nullopt},
+      {"GlobalNac", [&](QLineEdit* b) { paste(b, huge); }, "999999,99", "999999,99", limits::markupError(1e308)},
+      {"GlobalNac", [](QLineEdit* b) { paste(b, "1000000.5"); }, "999999,99", "999999,99", limits::markupError(1000000.5)},
+      {"GlobalNac", [](QLineEdit* b) { typeOver(b, "0"); }, "0", "0", std::nullopt},
+      {"dNDS", [](QLineEdit* b) { typeOver(b, "100"); }, "100", "100", std::nullopt},
+      {"dNDS", [](QLineEdit* b) { typeOver(b, "101"); }, "10", "10", limits::vatError(101)},
+      {"dNDS", [](QLineEdit* b) { paste(b, "100,01"); }, "10", "10", limits::vatError(100.01)},
+      {"dNDS", [&](QLineEdit* b) { paste(b, huge); }, "10", "10", limits::vatError(1e308)},
+      {"dNDS", [](QLineEdit* b) { paste(b, "0"); }, "0", "0", std::nullopt},
+      {"dNDS", [](QLineEdit* b) { typeOver(b, "99,99"); }, "99,99", "99,99", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " case " + std::to_string(&c - cases));
+    auto* box = w.findChild<QLineEdit*>(c.box);
+    dlg::testing::clear();
+    if (c.message) queueAnswer(dlg::Answer::Ok);
+    c.act(box);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(stored((std::string("Calc/") + c.box).c_str()), QString::fromUtf8(c.stored));
+    if (c.message) {
+      ASSERT_EQ(dlg::testing::shown().size(), 1u);
+      EXPECT_EQ(dlg::testing::shown()[0].text, *c.message);
+      EXPECT_EQ(dlg::testing::shown()[0].icon, dlg::Icon::Warning);
+    } else {
+      EXPECT_TRUE(dlg::testing::shown().empty());
     }
   }
 }
