@@ -152,11 +152,13 @@ void Open_Reestr(const QString& cardName, bool byDate) {
 int32_t Max_Kod_Karty() {
   DB_Select(Conn_Calc);
   // A card number typed by hand as text ("abc") is no number: only whole numbers count.
+  QString error;
   if (!DB_Query(QStringLiteral("SELECT MAX(\"Код_Карты\") AS Expr1000 FROM ") +
-                DB_Ident(QString::fromUtf8(Reestr_Table)) +
-                QStringLiteral(" WHERE typeof(\"Код_Карты\") = 'integer' OR (typeof(\"Код_Карты\") = 'real' AND "
-                               "\"Код_Карты\" = CAST(\"Код_Карты\" AS INTEGER))")))
-    throw VtError(QStringLiteral("Не удалось прочитать реестр калькуляций"));
+                    DB_Ident(QString::fromUtf8(Reestr_Table)) +
+                    QStringLiteral(" WHERE typeof(\"Код_Карты\") = 'integer' OR (typeof(\"Код_Карты\") = 'real' AND "
+                                   "\"Код_Карты\" = CAST(\"Код_Карты\" AS INTEGER))"),
+                {}, &error))
+    throw VtError(error);
   DB_MoveLast();
   const Variant v = DB_Field(QStringLiteral("Expr1000"));
   if (v.isBlank()) return 0;

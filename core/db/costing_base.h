@@ -21,5 +21,6 @@ void Create_Table_Reg();
 // ordered by Дата when byDate.
 void Open_Reestr(const QString& cardName, bool byDate);
 // The largest whole-number card number of the register, 0 when there is none. Throws VtError
-// when the register cannot be read (after the layer's message) or that number is past 32 bits.
+// when the register cannot be read (with the cause; nothing is shown, as it runs inside the
+// register's write transaction) or that number is past 32 bits.
 int32_t Max_Kod_Karty();

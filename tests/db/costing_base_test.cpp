@@ -222,8 +222,14 @@ TEST_F(Register, MaxCardNumber) {
   DB_Exec("DELETE FROM \"Реестр_Калькуляций\"");
   DB_Exec("INSERT INTO \"Реестр_Калькуляций\" (\"Имя_Карты\") VALUES ('без номера')");
   EXPECT_EQ(Max_Kod_Karty(), 0);
+  // Read inside the register's write transaction: the cause is thrown, nothing is shown.
   DB_Exec("DROP TABLE \"Реестр_Калькуляций\"");
-  expectLayerMessage([] { EXPECT_THROW(Max_Kod_Karty(), VtError); });
+  try {
+    Max_Kod_Karty();
+    ADD_FAILURE() << "an unreadable register gave a number";
+  } catch (const VtError& e) {
+    EXPECT_EQ(e.description(), "В базе нет таблицы Реестр_Калькуляций");
+  }
 }
 
 TEST_F(Register, NewRowIsReachedByMoveLastAndCodesAreNeverReused) {
