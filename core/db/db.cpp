@@ -370,7 +370,8 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
     rs.cols = q->cols;
     rs.index = q->index;
     rs.editable = q->editable;
-    for (const Join& j : slot.joins) rs.editable = rs.editable && j.alias.compare(q->dbName, Qt::CaseInsensitive) != 0;
+    for (const Join& j : slot.joins)  // a joined file is written through its own connection
+      rs.editable = rs.editable && j.alias.compare(q->dbName, Qt::CaseInsensitive) != 0;
     rs.dbName = q->dbName;
     rs.table = q->table;
     rs.sql = q->findSql;
@@ -593,7 +594,8 @@ QString heldWrites() {
     sqlite3* db = Connection_List.slotList[e.slot]->db;
     if (db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE && !files.contains(e.path)) files << e.path;
   }
-  return files.isEmpty() ? QString() : QStringLiteral("a write transaction is open on ") + files.join(QStringLiteral(", "));
+  if (files.isEmpty()) return QString();
+  return QStringLiteral("a write transaction is open on ") + files.join(QStringLiteral(", "));
 }
 
 bool tableExists(Slot& s, const QString& name) {

@@ -91,8 +91,10 @@ TEST_F(Locks, JoinedReadsStillReachTheProductBase) {
     write.commit();
   }
   EXPECT_EQ(pricedProducts(), QStringList({"Мука", "Сахар", "Мука"}));
-  // The product base is written through its own connection, not through the join.
-  ASSERT_TRUE(DB_Query("SELECT * FROM " + Prod_Table_Ref));
+  // Named quoted and in other letters too; the product base is written through its own
+  // connection, not through the join.
+  ASSERT_TRUE(DB_Query("SELECT * FROM \"PROD\".\"dt010\""));
+  EXPECT_EQ(DB_Count(), 2);
   EXPECT_THROW(DB_Edit(), VtError);
 }
 
