@@ -444,8 +444,10 @@ QString Add_Calc_To_Reestr(const QString& name) {
   const QString reg = DB_Ident(kRegister);
   DB_Select(Conn_Calc);
   DB_Transaction transaction;
-  if (!DB_Query("SELECT * FROM " + reg + " WHERE Имя_Карты = ? ORDER BY Дата, Код", {Variant(name)}))
-    throw VtError(QStringLiteral("реестр калькуляций не читается"));
+  // Nothing is shown while the register is held: a failure rolls back, and the caller reports it.
+  QString error;
+  if (!DB_Query("SELECT * FROM " + reg + " WHERE Имя_Карты = ? ORDER BY Дата, Код", {Variant(name)}, &error))
+    throw VtError(error);
   const int32_t rows = DB_Count();
   if (rows < 0) throw VtError(QStringLiteral("реестр калькуляций не читается"));
   const int32_t calc = rows + 1;
@@ -469,8 +471,8 @@ QString Add_Calc_To_Reestr(const QString& name) {
           {Variant(name), Variant(rus::isoDateTime(when)), Variant(card), Variant(calc)});
   sqlite3* db = DB_Handle(Conn_Calc);
   const long long rowid = db ? sqlite3_last_insert_rowid(db) : 0;
-  if (!DB_Query("SELECT * FROM " + reg + " WHERE rowid = ?", {Variant(rowid)}) || DB_Count() < 1)
-    throw VtError(QStringLiteral("новая строка реестра не найдена"));
+  if (!DB_Query("SELECT * FROM " + reg + " WHERE rowid = ?", {Variant(rowid)}, &error)) throw VtError(error);
+  if (DB_Count() < 1) throw VtError(QStringLiteral("новая строка реестра не найдена"));
   DB_MoveFirst();
   const QString code = DB_Field(QStringLiteral("Код")).toText();
   const QString date = registerDateText(DB_Field(QStringLiteral("Дата")));

@@ -10,7 +10,8 @@ inline const char* Reestr_Table = "Реестр_Калькуляций";
 enum class Field_Type : int { None = 0, Long = 4, Date = 8, Text = 10 };
 
 // Adds the missing menu-table columns and the missing register on connection "1"; leaves "1"
-// current with the whole sale-point table as its record set. Failures are reported, never thrown.
+// current with the whole sale-point table as its record set. Failures are reported, never thrown,
+// once the base is no longer held; what another copy added meanwhile is left silently as it is.
 void Check_Base_Struct();
 // Appends one column to a table of the current connection; every failure is reported and the
 // next step runs. SQLite has no zero-length attribute: the flag is accepted and not enforced.
@@ -21,5 +22,6 @@ void Create_Table_Reg();
 // ordered by Дата when byDate.
 void Open_Reestr(const QString& cardName, bool byDate);
 // The largest whole-number card number of the register, 0 when there is none. Throws VtError
-// when the register cannot be read (after the layer's message) or that number is past 32 bits.
+// when the register cannot be read (with the cause; nothing is shown, as it runs inside the
+// register's write transaction) or that number is past 32 bits.
 int32_t Max_Kod_Karty();

@@ -60,9 +60,17 @@ struct Cached_Query {
   ~Cached_Query() { sqlite3_finalize(st); }
 };
 
+// Another file whose tables the connection's queries name as alias."table".
+struct Join {
+  QString alias;
+  QString path;
+  bool attached = false;
+};
+
 struct Slot {
   sqlite3* db = nullptr;
   Record_Set rs;
+  std::vector<Join> joins;
   std::vector<std::unique_ptr<Cached_Query>> queries;  // most recent first
   QHash<QString, sqlite3_stmt*> kept;   // statements of fixed texts for readers, by text
   QHash<QString, sqlite3_stmt*> execs;  // statements DB_Exec ran, by text (at most kKeptExecs)
@@ -93,6 +101,29 @@ Connection_List_t Connection_List;
 // Open DB_Read_Scope objects; while there is one, each connection's reads share one transaction.
 int g_readScopes = 0;
 void beginRead(Slot& s);
+void endAllReads();
+bool attachJoins(Slot& s, const QString& sql, QString& error);
+void detachJoins(Slot& s);
+QString heldWrites();
+void execOn(sqlite3* db, const QString& sql, const std::vector<Variant>& params);
+
+// The joined files a text names, attached for one read and let go again after it.
+class Joined {
+ public:
+  Joined(Slot& s, const QString& sql) : s_(s) { named_ = attachJoins(s, sql, error_); }
+  ~Joined() {
+    if (named_) detachJoins(s_);
+  }
+  bool named() const { return named_; }
+  const QString& error() const { return error_; }
+  Joined(const Joined&) = delete;
+  Joined& operator=(const Joined&) = delete;
+
+ private:
+  Slot& s_;
+  bool named_ = false;
+  QString error_;
+};
 
 // A kept statement made ready for its next run on every way out.
 struct Kept_Reset {
@@ -303,7 +334,12 @@ std::unique_ptr<Cached_Query> prepareQuery(sqlite3* db, const QString& key, QStr
 // Runs a query into a new record set; false with the engine's description on failure.
 // Prepared statements are kept per connection, so a text run again is not prepared again.
 bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params, Record_Set& rs, QString& error) {
-  beginRead(slot);
+  const Joined joined(slot, key);
+  if (!joined.error().isEmpty()) {
+    error = joined.error();
+    return false;
+  }
+  if (!joined.named()) beginRead(slot);
   try {
     Cached_Query* q = nullptr;
     for (std::size_t i = 0; i < slot.queries.size(); ++i) {
@@ -334,6 +370,8 @@ bool runQuery(Slot& slot, const QString& key, const std::vector<Variant>& params
     rs.cols = q->cols;
     rs.index = q->index;
     rs.editable = q->editable;
+    for (const Join& j : slot.joins)  // a joined file is written through its own connection
+      rs.editable = rs.editable && j.alias.compare(q->dbName, Qt::CaseInsensitive) != 0;
     rs.dbName = q->dbName;
     rs.table = q->table;
     rs.sql = q->findSql;
@@ -389,6 +427,14 @@ sqlite3* openFile(const QString& path, QString& error) {
   }
   sqlite3_busy_timeout(db, 2000);
   DB_Register_RU(db);
+  // A box may wait for the user as long as he likes: no read lock is held meanwhile, and tests
+  // learn of a write lock that would be.
+  static const bool hooked = (dlg::setBeforeShow([] {
+                                endAllReads();
+                                return heldWrites();
+                              }),
+                              true);
+  (void)hooked;
   return db;
 }
 
@@ -497,6 +543,59 @@ void endRead(Slot& s) {
 // write of this process (on the file attached elsewhere) or of another copy never waits on it.
 void endAllReads() {
   for (const auto& slot : Connection_List.slotList) endRead(*slot);
+}
+
+// Whether the text names alias."table" or "alias"."table" (any letter case).
+bool namesAlias(const QString& sql, const QString& alias) {
+  for (const QString& form : {alias + u'.', u'"' + alias + QStringLiteral("\".")}) {
+    for (qsizetype at = sql.indexOf(form, 0, Qt::CaseInsensitive); at >= 0;
+         at = sql.indexOf(form, at + 1, Qt::CaseInsensitive)) {
+      const QChar before = at > 0 ? sql[at - 1] : QChar(u' ');
+      if (!before.isLetterOrNumber() && before != u'_' && (form[0] == u'"' || before != u'"')) return true;
+    }
+  }
+  return false;
+}
+
+// Attaches each joined file the text names; true when it names one. Its read then runs outside
+// the read transaction, which would keep the file from being let go.
+bool attachJoins(Slot& s, const QString& sql, QString& error) {
+  bool named = false;
+  for (Join& j : s.joins) {
+    if (!namesAlias(sql, j.alias)) continue;
+    if (!named) endRead(s);
+    named = true;
+    if (j.attached) continue;
+    try {
+      execOn(s.db, QStringLiteral("ATTACH DATABASE ? AS ") + DB_Ident(j.alias), {Variant(j.path)});
+      j.attached = true;
+    } catch (const VtError& e) {
+      error = e.description();
+    }
+  }
+  return named;
+}
+
+// Inside a write transaction a file it read cannot be let go: that waits for the next read or
+// for the next transaction's begin.
+void detachJoins(Slot& s) {
+  if (!sqlite3_get_autocommit(s.db)) return;
+  for (Join& j : s.joins)
+    if (j.attached &&
+        sqlite3_exec(s.db, (QStringLiteral("DETACH DATABASE ") + DB_Ident(j.alias)).toUtf8().constData(), nullptr,
+                     nullptr, nullptr) == SQLITE_OK)
+      j.attached = false;
+}
+
+// What a box shown now would keep another copy waiting on: the files with a write transaction open.
+QString heldWrites() {
+  QStringList files;
+  for (const Entry& e : Connection_List.entries) {
+    sqlite3* db = Connection_List.slotList[e.slot]->db;
+    if (db && sqlite3_txn_state(db, nullptr) == SQLITE_TXN_WRITE && !files.contains(e.path)) files << e.path;
+  }
+  if (files.isEmpty()) return QString();
+  return QStringLiteral("a write transaction is open on ") + files.join(QStringLiteral(", "));
 }
 
 bool tableExists(Slot& s, const QString& name) {
@@ -712,13 +811,24 @@ void DB_Select(const QString& connection) {
 
 bool DB_Query(const QString& sql) { return DB_Query(sql, {}); }
 
-bool DB_Query(const QString& sql, const std::vector<Variant>& params) {
-  Slot* s = currentSlot();
-  if (!s) return false;
+bool DB_Query(const QString& sql, const std::vector<Variant>& params) { return DB_Query(sql, params, nullptr); }
+
+bool DB_Query(const QString& sql, const std::vector<Variant>& params, QString* error) {
+  Slot* s = findSlot(Current_Base);
+  if (!s) {
+    if (error)
+      *error = kNoConnection;
+    else
+      DB_Message(kNoConnection);
+    return false;
+  }
   Record_Set rs;
-  QString error;
-  if (!runQuery(*s, sql, params, rs, error)) {
-    DB_Message(error);
+  QString why;
+  if (!runQuery(*s, sql, params, rs, why)) {
+    if (error)
+      *error = why;
+    else
+      DB_Message(why);
     return false;
   }
   s->rs = std::move(rs);
@@ -1008,7 +1118,9 @@ bool DB_FindFirst(const QString& criteria, const std::vector<Variant>& params) {
   if (criteria.trimmed().isEmpty()) throw VtError(QStringLiteral("Пустое условие поиска."), kErrBadArgument);
   const QString crit = sqltext::translateLike(criteria);
   if (rs.rows == 0) return false;
-  beginRead(*s);
+  const Joined joined(*s, rs.sql);
+  if (!joined.error().isEmpty()) throw VtError(joined.error());
+  if (!joined.named()) beginRead(*s);
 
   // The condition is evaluated by the engine, so it means exactly what it would mean in a WHERE
   // clause on the record set's fields. An editable record set is searched among its own rows by
@@ -1134,7 +1246,16 @@ void DB_Statement::run(const std::vector<Variant>& params) {
   runKept(db_, st_, params);
 }
 
-void DB_Begin() { execKept(currentSlotOrThrow(), QStringLiteral("BEGIN IMMEDIATE"), {}); }
+namespace {
+// The write lock of the connection's own file alone: no joined file stays attached into it.
+void beginWrite(Slot& s) {
+  endAllReads();
+  detachJoins(s);
+  execKept(s, QStringLiteral("BEGIN IMMEDIATE"), {});
+}
+}  // namespace
+
+void DB_Begin() { beginWrite(currentSlotOrThrow()); }
 
 void DB_Commit() { execKept(currentSlotOrThrow(), QStringLiteral("COMMIT"), {}); }
 
@@ -1146,7 +1267,7 @@ void DB_Rollback() {
 DB_Transaction::DB_Transaction() {
   Slot& s = currentSlotOrThrow();
   db_ = s.db;
-  execKept(s, QStringLiteral("BEGIN IMMEDIATE"), {});
+  beginWrite(s);
 }
 
 namespace {
@@ -1166,6 +1287,18 @@ void DB_Transaction::commit() {
   done_ = true;
 }
 
+void DB_Join_File(const QString& connection, const QString& alias, const QString& path) {
+  Slot* s = slotOf(connection);
+  if (!s) throw VtError(kNoConnection);
+  detachJoins(*s);
+  for (Join& j : s->joins)
+    if (j.alias.compare(alias, Qt::CaseInsensitive) == 0) {
+      j.path = path;
+      return;
+    }
+  s->joins.push_back({alias, path});
+}
+
 QString DB_Ident(const QString& name) {
   QString q = name;
   q.replace(u'"', QLatin1String("\"\""));
@@ -1182,12 +1315,7 @@ sqlite3_stmt* DB_Kept_Statement(const QString& connection, const QString& sql, Q
   return keptStatement(*s, s->kept, sql, error);
 }
 
-DB_Read_Scope::DB_Read_Scope() {
-  // A box may wait for the user as long as he likes: no lock is held meanwhile.
-  static const bool hooked = (dlg::setBeforeShow(endAllReads), true);
-  (void)hooked;
-  ++g_readScopes;
-}
+DB_Read_Scope::DB_Read_Scope() { ++g_readScopes; }
 
 DB_Read_Scope::~DB_Read_Scope() {
   if (--g_readScopes == 0) endAllReads();

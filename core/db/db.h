@@ -40,6 +40,9 @@ void DB_Select(const QString& connection);
 // Only statements that read are accepted; DB_Exec runs the others.
 bool DB_Query(const QString& sql);
 bool DB_Query(const QString& sql, const std::vector<Variant>& params);
+// The same with the failure not shown but put into error (when given): for a caller inside a
+// write transaction, which rolls back before it reports.
+bool DB_Query(const QString& sql, const std::vector<Variant>& params, QString* error);
 int32_t DB_Count();
 int32_t DB_RecNo();
 // The value of a field of the current record (may be Null); throws VtError for an unknown field
@@ -112,7 +115,8 @@ class DB_Statement {
   sqlite3_stmt* st_ = nullptr;
 };
 // Transactions on the current connection (BEGIN IMMEDIATE); DB_Rollback never throws. A rollback
-// does not touch the in-memory record sets: query again after one.
+// does not touch the in-memory record sets: query again after one. The write lock is taken on
+// the connection's own file alone: a file joined by DB_Join_File is not attached then.
 void DB_Begin();
 void DB_Commit();
 void DB_Rollback();
@@ -148,6 +152,13 @@ class DB_Read_Scope {
 // neither finalizes nor keeps it past the connection. Null, with why in error, when the
 // connection is missing or the text cannot be prepared as one statement.
 sqlite3_stmt* DB_Kept_Statement(const QString& connection, const QString& sql, QString* error = nullptr);
+// Lets queries on a connection name the tables of another file as alias."table" (a join across
+// the files). The file is attached only while a query or search that names the alias runs (its
+// rows are read in full at once), never during a write transaction, so the connection's writes
+// lock its own file alone. Record sets of a joined file's table are read-only: write that file
+// through its own connection. A second call for the alias replaces its path. Throws VtError
+// when there is no such connection.
+void DB_Join_File(const QString& connection, const QString& alias, const QString& path);
 // Quotes a table or column name from the settings as an SQL identifier ("dt010", "Реестр").
 QString DB_Ident(const QString& name);
 // The raw handle of a connection ("1", "2", "3" or a full path); null when none.

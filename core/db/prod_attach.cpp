@@ -7,6 +7,6 @@ QString Prod_Table_Ref;
 
 void Attach_Prod_Base() {
   DB_Select(QString::fromLatin1(Conn_Calc));
-  DB_Exec(QStringLiteral("ATTACH DATABASE ? AS prod"), {Variant(config::basePath(Prod_Base_File))});
+  DB_Join_File(QString::fromLatin1(Conn_Calc), QStringLiteral("prod"), config::basePath(Prod_Base_File));
   Prod_Table_Ref = QStringLiteral("prod.") + DB_Ident(Prod_Table);
 }

@@ -11,7 +11,8 @@ namespace dlg {
 
 namespace {
 
-using Queued = std::variant<Answer, std::optional<QString>>;
+using Answer_Fn = std::function<Answer(const Shown&)>;
+using Queued = std::variant<Answer, std::optional<QString>, Answer_Fn>;
 
 struct TestState {
   bool enabled = false;
@@ -24,14 +25,13 @@ TestState& ts() {
   return s;
 }
 
-std::function<void()>& beforeShow() {
-  static std::function<void()> hook;
+std::function<QString()>& beforeShow() {
+  static std::function<QString()> hook;
   return hook;
 }
 
-void runBeforeShow() {
-  if (beforeShow()) beforeShow()();
-}
+// What the box would hold up while it stands; empty when nothing.
+QString runBeforeShow() { return beforeShow() ? beforeShow()() : QString(); }
 
 QString titleOr(const QString& title) { return title.isEmpty() ? QString::fromUtf8(kAppTitle) : title; }
 
@@ -56,6 +56,14 @@ bool answerFits(Answer a, Buttons b) {
 void unexpected(const Shown& s) {
   auto handler = ts().onUnexpected;  // a copy: the handler may re-enable test mode
   if (handler) handler(s);
+}
+
+// A box that stands while another copy is kept waiting is a fault, expected or not.
+void checkHeld(const Shown& s, const QString& held) {
+  if (held.isEmpty()) return;
+  Shown marked = s;
+  marked.text = QStringLiteral("[shown while ") + held + QStringLiteral("] ") + s.text;
+  unexpected(marked);
 }
 
 // The system's texts break lines with a lone carriage return; a widget wants "\n".
@@ -145,10 +153,10 @@ std::optional<QString> showInput(const QString& prompt, const QString& title, co
 
 }  // namespace
 
-void setBeforeShow(std::function<void()> hook) { beforeShow() = std::move(hook); }
+void setBeforeShow(std::function<QString()> hook) { beforeShow() = std::move(hook); }
 
 Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-  runBeforeShow();
+  const QString held = runBeforeShow();
   Shown s;
   s.kind = Shown::Kind::Message;
   s.text = text;
@@ -158,7 +166,16 @@ Answer message(const QString& text, Buttons buttons, Icon icon, const QString& t
   if (!ts().enabled) return showMessage(text, buttons, icon, s.title);
 
   ts().shown.push_back(s);
+  checkHeld(s, held);
   auto& q = ts().queue;
+  if (!q.empty() && std::holds_alternative<Answer_Fn>(q.front())) {
+    const Answer_Fn answer = std::get<Answer_Fn>(q.front());
+    q.pop_front();
+    const Answer a = answer(s);
+    if (answerFits(a, buttons)) return a;
+    unexpected(s);
+    return firstButton(buttons);
+  }
   if (!q.empty() && std::holds_alternative<Answer>(q.front()) &&
       answerFits(std::get<Answer>(q.front()), buttons)) {
     const Answer a = std::get<Answer>(q.front());
@@ -170,7 +187,7 @@ Answer message(const QString& text, Buttons buttons, Icon icon, const QString& t
 }
 
 std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) {
-  runBeforeShow();
+  const QString held = runBeforeShow();
   Shown s;
   s.kind = Shown::Kind::Input;
   s.text = prompt;
@@ -180,6 +197,7 @@ std::optional<QString> input(const QString& prompt, const QString& title, const 
   if (!ts().enabled) return showInput(prompt, s.title, defaultText);
 
   ts().shown.push_back(s);
+  checkHeld(s, held);
   auto& q = ts().queue;
   if (!q.empty() && std::holds_alternative<std::optional<QString>>(q.front())) {
     const auto& front = std::get<std::optional<QString>>(q.front());
@@ -204,6 +222,7 @@ void disable() {
 }
 bool enabled() { return ts().enabled; }
 void queueAnswer(Answer a) { ts().queue.emplace_back(a); }
+void queueAnswer(std::function<Answer(const Shown&)> answer) { ts().queue.emplace_back(std::move(answer)); }
 void queueInput(std::optional<QString> text) { ts().queue.emplace_back(std::move(text)); }
 const std::vector<Shown>& shown() { return ts().shown; }
 std::size_t pendingAnswers() { return ts().queue.size(); }

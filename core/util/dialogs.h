@@ -23,9 +23,10 @@ std::optional<QString> input(const QString& prompt, const QString& title = QStri
                              const QString& defaultText = QString());
 
 // Runs before every box, on screen or answered by a test: while the user reads it, nothing the
-// program holds (the database layer's read locks) should keep another copy waiting. One hook;
-// an empty function removes it.
-void setBeforeShow(std::function<void()> hook);
+// program holds (the database layer's read locks) should keep another copy waiting. It answers
+// what it could not let go (an open write transaction), empty when nothing: in test mode such a
+// box is a fault, reported through the unexpected handler. One hook; an empty function removes it.
+void setBeforeShow(std::function<QString()> hook);
 
 // What was shown, as tests read it back.
 struct Shown {
@@ -45,6 +46,8 @@ void enable(std::function<void(const Shown&)> onUnexpected);
 void disable();
 bool enabled();
 void queueAnswer(Answer a);
+// An answer given by a function, called while the box stands (to look at what it holds up).
+void queueAnswer(std::function<Answer(const Shown&)> answer);
 void queueInput(std::optional<QString> text);
 // Everything shown since the last clear(), in order.
 const std::vector<Shown>& shown();

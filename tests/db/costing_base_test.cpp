@@ -3,6 +3,10 @@
 #include "core/util/error.h"
 #include "tests/db/db_test_util.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <sqlite3.h>
 
 using namespace dbtest;
@@ -171,6 +175,65 @@ TEST_F(Structure, FailuresOfFieldAndTableCreationAreReported) {
   EXPECT_TRUE(columnNames(calcPath(), "Menu").contains("a\"b"));
 }
 
+// Two copies started on one older base at once: each decides under the base's write lock what
+// is still missing, so what the other has just added is no error and neither shows a box; the
+// base ends as one copy alone leaves it. Several rounds, each copy a process of its own. A third
+// program writes the base while both start, so both have read the old structure and wait to
+// change it when it lets go: the two upgrades meet every time.
+TEST_F(Structure, TwoCopiesUpgradingOneOlderBaseAtOnceShowNothing) {
+  const QString child = QCoreApplication::applicationDirPath() + "/db_upgrade_child";
+  ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
+  make();
+  db_fixture::makeOlderCalcBase(calcPath());
+  connect();
+  Check_Base_Struct();
+  const auto upgraded = schemaOf(calcPath());
+  DB_Reset();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    db_fixture::makeOlderCalcBase(calcPath());
+    QProcess copies[2];
+    for (QProcess& copy : copies) copy.start(child, {Data_Folder});
+    for (QProcess& copy : copies) {
+      while (!copy.canReadLine()) ASSERT_TRUE(copy.waitForReadyRead(10000)) << copy.readAllStandardError().toStdString();
+      ASSERT_EQ(copy.readLine().trimmed(), "ready");
+    }
+    {
+      db_fixture::Held_Lock writing(calcPath(), "BEGIN IMMEDIATE");
+      for (QProcess& copy : copies) {
+        copy.write("go\n");
+        ASSERT_TRUE(copy.waitForBytesWritten(10000));
+      }
+      // Well within the copies' two seconds of waiting for the lock.
+      QThread::msleep(250);
+    }
+    for (QProcess& copy : copies) {
+      ASSERT_TRUE(copy.waitForFinished(10000));
+      EXPECT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(schemaOf(calcPath()), upgraded);
+  }
+}
+
+// A real failure of the upgrade is reported once the base is let go: while its box stands,
+// another program can take the write lock at once; what could be added has been.
+TEST_F(Structure, AFailureOfTheUpgradeIsReportedAfterTheBaseIsLetGo) {
+  make();
+  db_fixture::makeOlderCalcBase(calcPath());
+  db_fixture::execSql(calcPath(), "CREATE VIEW \"Реестр_Калькуляций\" AS SELECT 1 AS a");
+  connect();
+  bool otherCouldWrite = false;
+  dlg::testing::queueAnswer([&](const dlg::Shown&) {
+    otherCouldWrite = db_fixture::canWriteNow(calcPath());
+    return dlg::Answer::Ok;
+  });
+  Check_Base_Struct();
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_TRUE(dlg::testing::shown()[0].text.startsWith("В базе уже есть представление "));
+  EXPECT_TRUE(otherCouldWrite);
+  EXPECT_EQ(columnNames(calcPath(), "Menu"), kOldColumns + kNewColumns);
+}
+
 class Register : public Bases {
  protected:
   void SetUp() override {
@@ -222,8 +285,14 @@ TEST_F(Register, MaxCardNumber) {
   DB_Exec("DELETE FROM \"Реестр_Калькуляций\"");
   DB_Exec("INSERT INTO \"Реестр_Калькуляций\" (\"Имя_Карты\") VALUES ('без номера')");
   EXPECT_EQ(Max_Kod_Karty(), 0);
+  // Read inside the register's write transaction: the cause is thrown, nothing is shown.
   DB_Exec("DROP TABLE \"Реестр_Калькуляций\"");
-  expectLayerMessage([] { EXPECT_THROW(Max_Kod_Karty(), VtError); });
+  try {
+    Max_Kod_Karty();
+    ADD_FAILURE() << "an unreadable register gave a number";
+  } catch (const VtError& e) {
+    EXPECT_EQ(e.description(), "В базе нет таблицы Реестр_Калькуляций");
+  }
 }
 
 TEST_F(Register, NewRowIsReachedByMoveLastAndCodesAreNeverReused) {

@@ -223,14 +223,23 @@ TEST_F(AddDish, WithoutRegistrationNoRowAndNoNumbers) {
   EXPECT_TRUE(l->ID_Price.isEmpty());
 }
 
+// A register that cannot be read: the dish is added unregistered and one box says why, shown
+// once the register's write transaction has been rolled back (another program can write the
+// costing base while it stands).
 TEST_F(AddDish, UnreadableRegisterAddsTheDishUnregisteredAndSaysSo) {
   DB_Select(Conn_Calc);
   DB_Exec("DROP TABLE \"Реестр_Калькуляций\"");
-  queueAnswer(dlg::Answer::Ok);  // the layer's report of the failing query
-  queueAnswer(dlg::Answer::Ok);  // ours
+  bool otherCouldWrite = false;
+  queueAnswer([&](const dlg::Shown&) {
+    otherCouldWrite = db_fixture::canWriteNow(Data_Folder + "/DB/db101.mdb");
+    return dlg::Answer::Ok;
+  });
   ASSERT_TRUE(add("Суп", "0"));
-  ASSERT_EQ(dlg::testing::shown().size(), 2u);
-  EXPECT_TRUE(dlg::testing::shown()[1].text.contains("без регистрации"));
+  ASSERT_EQ(dlg::testing::shown().size(), 1u);
+  EXPECT_EQ(dlg::testing::shown()[0].text,
+            "Не удалось записать калькуляцию блюда «Суп» в реестр калькуляций:\rВ базе нет таблицы "
+            "Реестр_Калькуляций\rБлюдо добавлено в меню без регистрации в реестре.");
+  EXPECT_TRUE(otherCouldWrite);
   EXPECT_EQ(model.Dish_Instances(1)->Count(), 3);
   EXPECT_TRUE(line(1, 1)->Num_Norm.isEmpty());
 }

@@ -124,6 +124,28 @@ void execSql(const QString& dbPath, const QString& sql) {
   sqlite3_close(db);
 }
 
+Held_Lock::Held_Lock(const QString& dbPath, const char* begin) : db_(openRw(dbPath)) {
+  try {
+    run(db_, dbPath, QString::fromLatin1(begin));
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+Held_Lock::~Held_Lock() {
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db_);
+}
+
+bool canWriteNow(const QString& dbPath) {
+  sqlite3* db = openRw(dbPath);
+  const bool taken = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return taken;
+}
+
 QList<QStringList> queryRows(const QString& dbPath, const QString& sql) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace db_fixture {
 // Builds <dir>/DB/{db101.mdb,db011.MDB,bl_base.mdb} from data/schema (+ extra SQL run after
 // the schema on each file), and sets Data_Folder=<dir>, Base_Subfolder="DB" and the default
@@ -24,6 +26,21 @@ void connectAll();
 // Fills a table with rows and overwrites its root page with garbage: the file's header stays
 // intact and the other tables readable, the engine's quick check finds the damage.
 void damagePages(const QString& dbPath, const QString& table);
+// Another program holding a lock on a database file until it is destroyed: "BEGIN IMMEDIATE"
+// (the write lock; others still read) or "BEGIN EXCLUSIVE" (others neither read nor write).
+// Throws VtError when the lock cannot be taken.
+class Held_Lock {
+ public:
+  Held_Lock(const QString& dbPath, const char* begin);
+  ~Held_Lock();
+  Held_Lock(const Held_Lock&) = delete;
+  Held_Lock& operator=(const Held_Lock&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+// Whether another program could take the file's write lock now, without waiting.
+bool canWriteNow(const QString& dbPath);
 // CREATE TABLE with l1..l28 (text; l25 the Yes/No flag) + an index on l1, for one recipe table.
 QString recipeTableSql(const QString& tableName);
 
