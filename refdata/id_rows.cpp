@@ -3,23 +3,11 @@
 #include "core/db/db.h"
 #include "core/util/error.h"
 
-#include <sqlite3.h>
 
 bool Query_In_Write(const QString& sql, const std::vector<Variant>& params) {
-  sqlite3* db = DB_Handle(Current_Base);
-  if (db) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &st, nullptr);
-    // A schema another copy changed shows at the first step (its values unbound), not before.
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    const bool refused = rc != SQLITE_ROW && rc != SQLITE_DONE;
-    const QString cause =
-        refused ? DB_Error_Cause(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))) : QString();
-    sqlite3_finalize(st);
-    if (refused) throw VtError(cause, rc);
-  }
-  return DB_Query(sql, params);
+  QString error;
+  if (!DB_Query(sql, params, &error)) throw VtError(error);
+  return true;
 }
 
 Id_Write Open_Row_By_ID(const QString& table, int32_t id) {

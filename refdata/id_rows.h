@@ -16,9 +16,9 @@ enum class Id_Write {
   Unread,  // the table could not be read; the layer has reported why
 };
 
-// DB_Query for a read inside a write transaction: a text the engine refuses (a table or column
-// another copy renamed or dropped) throws VtError with the cause instead of the layer's box, so
-// the transaction is rolled back before anything is shown. False, as DB_Query, otherwise.
+// DB_Query for a read inside a write transaction: a failure (a table or column another copy
+// renamed or dropped, a damaged file) throws VtError with the cause instead of the layer's box,
+// so the transaction is rolled back before anything is shown. True when the rows were read.
 bool Query_In_Write(const QString& sql, const std::vector<Variant>& params);
 
 // Inside the caller's DB_Transaction on connection "1": the one row of that ID (the first, should
