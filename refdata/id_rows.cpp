@@ -3,7 +3,6 @@
 #include "core/db/db.h"
 #include "core/util/error.h"
 
-
 bool Query_In_Write(const QString& sql, const std::vector<Variant>& params) {
   QString error;
   if (!DB_Query(sql, params, &error)) throw VtError(error);
