@@ -207,11 +207,13 @@ int StyleBook::numFmtId(const std::string& code) {
     maxId = std::max(maxId, n.attribute("numFmtId").as_int());
     used.push_back(n.attribute("numFmtId").as_int());
   }
-  // A template may already use the largest id: then the lowest free custom id is taken.
-  int id = maxId + 1;
-  if (maxId == std::numeric_limits<int>::max()) {
+  // A template may already use the largest id: then the lowest free custom id is taken
+  // (checked before adding one, which would overflow).
+  int id = 164;
+  if (maxId < std::numeric_limits<int>::max()) {
+    id = maxId + 1;
+  } else {
     std::sort(used.begin(), used.end());
-    id = 164;
     for (int u : used)
       if (u == id) ++id;
       else if (u > id) break;
