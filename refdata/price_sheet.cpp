@@ -116,9 +116,10 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
                           rc(kWithNac, kNac) + QStringLiteral(")/100");
   // The sheet rows of each product code, for the markups below.
   std::unordered_map<int32_t, std::vector<int>> rowsOf;
+  Mess_Throttle names(tell);
   int r = kFirstRow;
   for (const Price_Row& p : rows.prices) {
-    tell(p.Имя2.toText());
+    names(p.Имя2.toText());
     put(wb.cell(r, kCode), p.KodProd);
     put(wb.cell(r, kName), p.Имя2);
     put(wb.cell(r, kPrice), p.Price);
@@ -130,6 +131,7 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
     if (const auto code = whole(p.KodProd)) rowsOf[*code].push_back(r);
     ++r;
   }
+  names.flush();
 
   tell(QStringLiteral("Формирование ведомости дополнительных наценок..."));
   struct Kept {
