@@ -571,6 +571,14 @@ bool openFile(const QString& path) {
   return desktopOpen(path);
 }
 
+QString unopenedText(const QStringList& files, const QString& savedOne, const QString& savedMany) {
+  if (files.size() == 1) return savedOne + QStringLiteral(" в файл ") + files.front() + QStringLiteral(", но открыть его не удалось");
+  if (files.size() > 1)
+    return savedMany + QStringLiteral(" (%1), но открыть их не удалось. Папка: ").arg(files.size()) +
+           QFileInfo(files.front()).absolutePath();
+  return QString();
+}
+
 QString safeFileNamePart(const QString& text) {
   QString out;
   out.reserve(text.size());

@@ -171,6 +171,11 @@ QString outputFolder();
 void setOpener(std::function<bool(const QString& path)> opener);
 bool openFile(const QString& path);
 
+// What the status line says of workbooks saved that the opener could not show: the file, or for
+// several how many and their folder, and that it was not opened ("Калькуляция сохранена",
+// "Калькуляции сохранены" name what they are); "" for none.
+QString unopenedText(const QStringList& files, const QString& savedOne, const QString& savedMany);
+
 // A file name part with the characters that file systems refuse replaced by "_".
 QString safeFileNamePart(const QString& text);
 

@@ -359,8 +359,6 @@ TEST_F(PriceSheetTest, AFatalFailureIsReportedOnceAndTheCommandStillEnds) {
          workbook::setOutputFolder(blocked + QStringLiteral("/Велтаро"));
        },
        "Не удалось создать папку ", false},
-      {"the spreadsheet program cannot be started", [](PriceSheetTest& t) { t.openerResult = false; },
-       "Ведомость сохранена в файл ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -390,6 +388,23 @@ TEST_F(PriceSheetTest, AFatalFailureIsReportedOnceAndTheCommandStillEnds) {
     openerResult = true;
     opened.clear();
   }
+}
+
+// No program opens the saved sheet: that is no failure. The status line names the file, after
+// the end of the command, and no box is shown.
+TEST_F(PriceSheetTest, ASheetThatNoProgramOpensIsToldOnTheStatusLineWithItsPath) {
+  makeBases(QString::fromUtf8(kUnits) + kPoints + kPrices);
+  openerResult = false;
+  Show_All_Prod_White_Price();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  ASSERT_EQ(outputFiles().size(), 1u);
+  const QString file = QDir(out).filePath(outputFiles().front());
+  EXPECT_EQ(opened, QStringList{file});
+  ASSERT_GE(status.size(), 2);
+  EXPECT_EQ(status.mid(status.size() - 2),
+            (QStringList{kDone, QStringLiteral("Ведомость сохранена в файл ") + file +
+                                    QStringLiteral(", но открыть его не удалось")}));
+  EXPECT_EQ(valueOf(python_check::readWithOpenpyxl(file), "B10").toString(), "Молоко");
 }
 
 TEST_F(PriceSheetTest, AFailedQueryIsReportedByTheDatabaseLayerAlone) {
