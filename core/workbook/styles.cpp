@@ -235,6 +235,15 @@ int StyleBook::withNumberFormat(int xf, const std::string& code) {
 }
 
 int StyleBook::withEdge(int xf, Edge e, EdgeStyle style) {
+  xf = clampXf(xf);
+  const uint64_t key = static_cast<uint64_t>(xf) << 8 | static_cast<uint64_t>(e) << 4 | static_cast<uint64_t>(style);
+  if (auto found = edgeDerived_.find(key); found != edgeDerived_.end()) return found->second;
+  const int id = edgeOf(xf, e, style);
+  edgeDerived_.emplace(key, id);
+  return id;
+}
+
+int StyleBook::edgeOf(int xf, Edge e, EdgeStyle style) {
   const char* styleName = style == EdgeStyle::Thin ? "thin" : style == EdgeStyle::Medium ? "medium" : nullptr;
   return derive(xf, std::string("e") + edgeName(e) + (styleName ? styleName : "none"), [&](pugi::xml_node x) {
     pugi::xml_document scratch;

@@ -71,11 +71,6 @@ void writeThroughTemporary(const QString& folder, WorkbookData& data,
   }
 }
 
-pugi::xml_node addValueChild(pugi::xml_node cell, const char* name) {
-  if (pugi::xml_node ext = cell.child("extLst")) return cell.insert_child_before(name, ext);
-  return cell.append_child(name);
-}
-
 QString cellName(int row, int column) { return QString::fromStdString(detail::a1(row, column)); }
 
 // A number format goes into an attribute of the styles part: what XML cannot hold there would
@@ -147,25 +142,13 @@ QString Cell::address(bool absolute) const {
 void Cell::setText(const QString& text) {
   if (text.size() > kMaxTextLength)
     throw VtError(QStringLiteral("Текст для ячейки %1 длиннее %2 знаков").arg(cellName(row_, column_)).arg(kMaxTextLength));
-  uint64_t key = detail::cellKey(row_, column_);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
-  data_->clearValue(c, key);
-  c.append_attribute("t") = "inlineStr";
-  pugi::xml_node t = addValueChild(c, "is").append_child("t");
-  std::string utf8 = text.toStdString();
-  if (!utf8.empty() && (std::isspace(static_cast<unsigned char>(utf8.front())) ||
-                        std::isspace(static_cast<unsigned char>(utf8.back())) || utf8.find('\n') != std::string::npos))
-    t.append_attribute("xml:space") = "preserve";
-  t.text().set(detail::encodeEscapes(utf8).c_str());
+  data_->putText(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), text.toStdString());
 }
 
 void Cell::setNumber(double value) {
   if (!std::isfinite(value))
     throw VtError(QStringLiteral("В ячейку %1 нельзя записать нечисловое значение").arg(cellName(row_, column_)));
-  uint64_t key = detail::cellKey(row_, column_);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
-  data_->clearValue(c, key);
-  addValueChild(c, "v").text().set(detail::numberText(value).c_str());
+  data_->putNumber(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), value);
 }
 
 void Cell::setValue(const Variant& value) {
@@ -177,7 +160,7 @@ void Cell::setValue(const Variant& value) {
 }
 
 void Cell::clear() {
-  if (pugi::xml_node c = data_->findCell(row_, column_)) data_->clearValue(c, detail::cellKey(row_, column_));
+  if (CellRec* c = data_->findCell(row_, column_)) data_->clearValue(*c, detail::cellKey(row_, column_));
 }
 
 void Cell::setFormula(const QString& formula) {
@@ -186,11 +169,7 @@ void Cell::setFormula(const QString& formula) {
   if (f.isEmpty()) { clear(); return; }
   if (f.size() > kMaxFormulaLength)
     throw VtError(QStringLiteral("Формула для ячейки %1 слишком длинна").arg(cellName(row_, column_)));
-  uint64_t key = detail::cellKey(row_, column_);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
-  data_->clearValue(c, key);
-  addValueChild(c, "f").text().set(detail::encodeEscapes(f.toStdString()).c_str());
-  data_->formulaCells[key] = true;
+  data_->putFormula(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), f.toStdString());
 }
 
 void Cell::setFormulaR1C1(const QString& formula) {
@@ -201,11 +180,12 @@ void Cell::setFormulaR1C1(const QString& formula) {
 namespace {
 Value currentValue(WorkbookData* d, int row, int column) {
   uint64_t key = detail::cellKey(row, column);
-  pugi::xml_node c = d->findCell(row, column);
+  const CellRec* c = d->findCell(row, column);
   if (!c) return {};
   if (d->formulaCells.count(key)) {
     if (auto v = d->evaluateCell(key)) return *v;
-    if (c.child("v")) return d->rawValue(c);  // the cached result the file carries
+    c = d->findCell(row, column);
+    if (c->node ? static_cast<bool>(c->node.child("v")) : c->hasResult) return d->rawValue(c);  // the cached result the file carries
     throw VtError(QStringLiteral("Значение формулы в ячейке %1 не вычислено").arg(cellName(row, column)));
   }
   return d->rawValue(c);
@@ -241,45 +221,44 @@ QString Cell::text() const {
 }
 
 QString Cell::formula() const {
-  pugi::xml_node c = data_->findCell(row_, column_);
+  const CellRec* c = data_->findCell(row_, column_);
   if (!c || !data_->formulaCells.count(detail::cellKey(row_, column_))) return {};
-  return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(c.child("f").text().get()));
+  return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(data_->formulaText(*c)));
 }
 
 bool Cell::isEmpty() const {
-  pugi::xml_node c = data_->findCell(row_, column_);
-  return !c || (!c.child("v") && !c.child("f") && !c.child("is"));
+  const CellRec* c = data_->findCell(row_, column_);
+  return !c || data_->isEmpty(*c);
 }
 
 bool Cell::isNumber() const {
-  pugi::xml_node c = data_->findCell(row_, column_);
-  if (!c || c.child("f")) return false;
-  return data_->rawValue(c).kind == Value::Kind::Number && std::strcmp(c.attribute("t").value(), "b") != 0;
+  const CellRec* c = data_->findCell(row_, column_);
+  return c && data_->isNumber(*c);
 }
 
 void Cell::setBold(bool on) {
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withBold(data_->cellStyle(c), on));
 }
 
 void Cell::setItalic(bool on) {
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withItalic(data_->cellStyle(c), on));
 }
 
 void Cell::growFontSize(double points) {
   if (!std::isfinite(points)) throw VtError(QStringLiteral("Неверный размер шрифта"));
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   int xf = data_->cellStyle(c);
   data_->setCellStyle(c, data_->styles.withFontSize(xf, std::max(1.0, data_->styles.fontSize(xf) + points)));
 }
 
 namespace {
 int styleAt(WorkbookData* d, int row, int column) {
-  pugi::xml_node c = d->findCell(row, column);
-  if (c) return d->cellStyle(c);
+  if (const CellRec* c = d->findCell(row, column)) return d->cellStyle(*c);
   auto r = d->rows.find(row);
-  if (r != d->rows.end() && r->second.attribute("customFormat").as_bool()) return d->styles.clampXf(r->second.attribute("s").as_int(0));
+  if (r != d->rows.end() && r->second.node.attribute("customFormat").as_bool())
+    return d->styles.clampXf(r->second.node.attribute("s").as_int(0));
   return d->styles.clampXf(d->columnStyle(column));
 }
 }  // namespace
@@ -290,7 +269,7 @@ double Cell::fontSize() const { return data_->styles.fontSize(styleAt(data_, row
 
 void Cell::setNumberFormat(const QString& format) {
   checkNumberFormat(format);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withNumberFormat(data_->cellStyle(c), format.toStdString()));
 }
 
@@ -400,7 +379,7 @@ Range Workbook::selection() const {
 void Workbook::borderAround(const Range& r) {
   checkRange(r);
   auto apply = [&](int row, int column, detail::Edge e) {
-    pugi::xml_node c = data_->ensureCell(row, column);
+    CellRec& c = data_->ensureCell(row, column);
     data_->setCellStyle(c, data_->styles.withEdge(data_->cellStyle(c), e, detail::EdgeStyle::Medium));
   };
   for (int row = r.firstRow; row <= r.lastRow; ++row) apply(row, r.firstColumn, detail::Edge::Left);
@@ -414,9 +393,9 @@ void Workbook::borderInsideHorizontal(const Range& r) {
   for (int row = r.firstRow; row < r.lastRow; ++row)
     for (int col = r.firstColumn; col <= r.lastColumn; ++col) {
       // the line between two rows is the bottom of the upper cell and the top of the lower one
-      pugi::xml_node up = data_->ensureCell(row, col);
+      CellRec& up = data_->ensureCell(row, col);
       data_->setCellStyle(up, data_->styles.withEdge(data_->cellStyle(up), detail::Edge::Bottom, detail::EdgeStyle::Thin));
-      pugi::xml_node down = data_->ensureCell(row + 1, col);
+      CellRec& down = data_->ensureCell(row + 1, col);
       data_->setCellStyle(down, data_->styles.withEdge(data_->cellStyle(down), detail::Edge::Top, detail::EdgeStyle::Thin));
     }
 }
@@ -464,9 +443,9 @@ void Workbook::setColumnNumberFormat(int column, const QString& format) {
   if (!c.attribute("style")) c.append_attribute("style");
   c.attribute("style").set_value(style);
   data_->columnStylesValid = false;
-  for (const auto& [row, node] : data_->rows)
-    if (pugi::xml_node cell = data_->findCell(row, column))
-      data_->setCellStyle(cell, data_->styles.withNumberFormat(data_->cellStyle(cell), code));
+  for (const auto& [row, cells] : data_->rows)
+    if (CellRec* cell = data_->findCell(row, column))
+      data_->setCellStyle(*cell, data_->styles.withNumberFormat(data_->cellStyle(*cell), code));
   data_->touch();
 }
 

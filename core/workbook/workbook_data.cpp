@@ -1,7 +1,9 @@
 #include "core/workbook/workbook_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/util/error.h"
@@ -185,14 +187,15 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
       if (missingStyle(c, "style"))
         throw VtError(QStringLiteral("столбец ссылается на отсутствующий формат"));
   int lastRow = 0;
-  for (pugi::xml_node row = sheetData.child("row"); row; row = row.next_sibling("row")) {
+  for (pugi::xml_node sheetRow = sheetData.child("row"); sheetRow; sheetRow = sheetRow.next_sibling("row")) {
+    pugi::xml_node row = templateRows.append_copy(sheetRow);
     int r = row.attribute("r") ? parseIntAttr(row.attribute("r").value(), 0) : lastRow + 1;
     if (r <= lastRow || r > detail::kMaxRows) throw VtError(QStringLiteral("строки листа повреждены"));
     if (!row.attribute("r")) row.append_attribute("r") = r;
     lastRow = r;
     if (missingStyle(row, "s"))
       throw VtError(QStringLiteral("строка %1 ссылается на отсутствующий формат").arg(r));
-    rows.emplace(r, row);
+    RowRec& rowRec = rows.emplace(r, RowRec{row, {}}).first->second;
     int lastCol = 0;
     for (pugi::xml_node c = row.child("c"); c; c = c.next_sibling("c")) {
       int col;
@@ -216,18 +219,27 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
       }
       if (missingStyle(c, "s"))
         throw VtError(QStringLiteral("ячейка %1 ссылается на отсутствующий формат").arg(QString::fromStdString(detail::a1(r, col))));
-      cells.emplace(key, c);
+      CellRec cell;
+      cell.column = col;
+      cell.node = c;
+      rowRec.cells.push_back(std::move(cell));
       pugi::xml_node f = c.child("f");
       if (f && f.text().get()[0] != '\0' && std::strcmp(f.attribute("t").value(), "array") != 0 &&
           std::strcmp(f.attribute("t").value(), "dataTable") != 0)
         formulaCells.emplace(key, false);
     }
   }
+  while (pugi::xml_node row = sheetData.child("row")) sheetData.remove_child(row);
 }
 
-pugi::xml_node WorkbookData::findCell(int row, int column) const {
-  auto it = cells.find(detail::cellKey(row, column));
-  return it == cells.end() ? pugi::xml_node() : it->second;
+const CellRec* WorkbookData::findCell(int row, int column) const {
+  auto r = rows.find(row);
+  if (r == rows.end()) return nullptr;
+  const std::vector<CellRec>& cells = r->second.cells;
+  if (!cells.empty() && cells.back().column == column) return &cells.back();
+  auto c = std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const CellRec& cell, int col) { return cell.column < col; });
+  return c != cells.end() && c->column == column ? &*c : nullptr;
 }
 
 pugi::xml_node WorkbookData::colsNode(bool create) {
@@ -250,54 +262,61 @@ int WorkbookData::columnStyle(int column) {
   return 0;
 }
 
-pugi::xml_node WorkbookData::ensureCell(int row, int column) {
-  uint64_t key = detail::cellKey(row, column);
-  auto found = cells.find(key);
-  if (found != cells.end()) return found->second;
-  pugi::xml_node rowNode;
-  auto rit = rows.find(row);
-  if (rit != rows.end()) {
-    rowNode = rit->second;
-  } else {
-    auto next = rows.lower_bound(row);
-    rowNode = next == rows.end() ? sheetData.append_child("row") : sheetData.insert_child_before("row", next->second);
-    rowNode.append_attribute("r") = row;
-    rows.emplace(row, rowNode);
-  }
-  rowNode.remove_attribute("spans");  // a hint that may no longer hold
+CellRec& WorkbookData::ensureCell(int row, int column) {
+  RowRec& rowRec = rows[row];
+  std::vector<CellRec>& cells = rowRec.cells;
   // New cells mostly go to the end of their row.
-  pugi::xml_node before;
-  for (pugi::xml_node c = rowNode.last_child(); c; c = c.previous_sibling()) {
-    if (std::strcmp(c.name(), "c") != 0) { before = c; continue; }
-    detail::CellRef cr;
-    detail::parseA1(c.attribute("r").value(), cr);
-    if (cr.column < column) break;
-    before = c;
+  auto at = cells.end();
+  if (!cells.empty() && cells.back().column >= column) {
+    at = std::lower_bound(cells.begin(), cells.end(), column,
+                          [](const CellRec& cell, int col) { return cell.column < col; });
+    if (at->column == column) return *at;
   }
-  pugi::xml_node cell = before ? rowNode.insert_child_before("c", before) : rowNode.append_child("c");
-  cell.append_attribute("r") = detail::a1(row, column).c_str();
-  int style = 0;
-  if (rowNode.attribute("customFormat").as_bool()) style = rowNode.attribute("s").as_int(0);
-  else style = columnStyle(column);
-  if (style > 0) cell.append_attribute("s") = style;
-  cells.emplace(key, cell);
+  if (rowRec.node) rowRec.node.remove_attribute("spans");  // a hint that may no longer hold
+  CellRec cell;
+  cell.column = column;
+  if (rowRec.node && rowRec.node.attribute("customFormat").as_bool()) cell.style = rowRec.node.attribute("s").as_int(0);
+  else cell.style = columnStyle(column);
+  if (cell.style < 0) cell.style = 0;
   touch();
-  return cell;
+  return *cells.insert(at, std::move(cell));
 }
 
-int WorkbookData::cellStyle(pugi::xml_node cell) const {
-  return styles.clampXf(cell.attribute("s").as_int(0));
+int WorkbookData::cellStyle(const CellRec& cell) const {
+  return styles.clampXf(cell.node ? cell.node.attribute("s").as_int(0) : cell.style);
 }
 
-void WorkbookData::setCellStyle(pugi::xml_node cell, int xf) {
-  pugi::xml_attribute s = cell.attribute("s");
-  if (xf == 0) {
-    cell.remove_attribute("s");
-  } else {
-    if (!s) s = cell.append_attribute("s");
-    s.set_value(xf);
-  }
+void WorkbookData::setCellStyle(CellRec& cell, int xf) {
   touch();
+  if (cell.node) {
+    pugi::xml_attribute s = cell.node.attribute("s");
+    if (xf == 0) {
+      cell.node.remove_attribute("s");
+    } else {
+      if (!s) s = cell.node.append_attribute("s");
+      s.set_value(xf);
+    }
+    return;
+  }
+  const bool typed = cell.kind == CellRec::Kind::Text || (cell.hasResult && *cell.resultType);
+  if (xf != 0 && cell.style == 0) cell.typeFirst = typed;
+  cell.style = xf;
+}
+
+bool WorkbookData::isEmpty(const CellRec& cell) const {
+  if (cell.node) return !cell.node.child("v") && !cell.node.child("f") && !cell.node.child("is");
+  return cell.kind == CellRec::Kind::Empty;
+}
+
+bool WorkbookData::isNumber(const CellRec& cell) const {
+  if (cell.node)
+    return !cell.node.child("f") && rawValue(&cell).kind == Value::Kind::Number &&
+           std::strcmp(cell.node.attribute("t").value(), "b") != 0;
+  return cell.kind == CellRec::Kind::Number;
+}
+
+std::string WorkbookData::formulaText(const CellRec& cell) const {
+  return cell.node ? std::string(cell.node.child("f").text().get()) : cell.text;
 }
 
 void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
@@ -314,10 +333,12 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
   const int r1 = std::min(a.row, b.row), r2 = std::max(a.row, b.row);
   const int c1 = std::min(a.column, b.column), c2 = std::max(a.column, b.column);
   // the held cells, not every address of the range: an outside file may claim the whole sheet
-  for (const auto& [depKey, dep] : cells) {
-    int r = detail::keyRow(depKey), c = detail::keyColumn(depKey);
-    if (r < r1 || r > r2 || c < c1 || c > c2 || depKey == key) continue;
-    pugi::xml_node df = dep.child("f");
+  for (auto row = rows.lower_bound(r1); row != rows.end() && row->first <= r2; ++row)
+   for (const CellRec& cell : row->second.cells) {
+    const int r = row->first, c = cell.column;
+    const uint64_t depKey = detail::cellKey(r, c);
+    if (c < c1 || c > c2 || depKey == key || !cell.node) continue;
+    pugi::xml_node df = cell.node.child("f");
     if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
     // the cell keeps its formula as one of its own
     std::string own = detail::shiftA1(text, r - mr, c - mc);
@@ -329,7 +350,17 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
   }
 }
 
-void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {
+void WorkbookData::clearValue(CellRec& rec, uint64_t key) {
+  formulaCells.erase(key);
+  touch();
+  if (!rec.node) {
+    rec.kind = CellRec::Kind::Empty;
+    rec.text.clear();
+    rec.hasResult = false;
+    rec.typeFirst = false;
+    return;
+  }
+  pugi::xml_node cell = rec.node;
   if (std::strcmp(cell.attribute("t").value(), "s") == 0) ++droppedStringRefs;
   pugi::xml_node oldFormula = cell.child("f");
   if (oldFormula && std::strcmp(oldFormula.attribute("t").value(), "shared") == 0 && oldFormula.attribute("ref"))
@@ -340,12 +371,69 @@ void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {
   cell.remove_attribute("t");
   cell.remove_attribute("cm");
   cell.remove_attribute("vm");
-  formulaCells.erase(key);
-  touch();
 }
 
-Value WorkbookData::rawValue(pugi::xml_node cell) const {
-  if (!cell) return {};
+namespace {
+pugi::xml_node addValueChild(pugi::xml_node cell, const char* name) {
+  if (pugi::xml_node ext = cell.child("extLst")) return cell.insert_child_before(name, ext);
+  return cell.append_child(name);
+}
+}  // namespace
+
+void WorkbookData::putText(CellRec& cell, uint64_t key, const std::string& utf8) {
+  clearValue(cell, key);
+  const bool preserve = !utf8.empty() && (std::isspace(static_cast<unsigned char>(utf8.front())) ||
+                                          std::isspace(static_cast<unsigned char>(utf8.back())) ||
+                                          utf8.find('\n') != std::string::npos);
+  if (!cell.node) {
+    cell.kind = CellRec::Kind::Text;
+    cell.text = detail::encodeEscapes(utf8);
+    cell.preserve = preserve;
+    return;
+  }
+  cell.node.append_attribute("t") = "inlineStr";
+  pugi::xml_node t = addValueChild(cell.node, "is").append_child("t");
+  if (preserve) t.append_attribute("xml:space") = "preserve";
+  t.text().set(detail::encodeEscapes(utf8).c_str());
+}
+
+void WorkbookData::putNumber(CellRec& cell, uint64_t key, double value) {
+  clearValue(cell, key);
+  if (!cell.node) {
+    cell.kind = CellRec::Kind::Number;
+    cell.number = value;
+    cell.text = detail::numberText(value);
+    return;
+  }
+  addValueChild(cell.node, "v").text().set(detail::numberText(value).c_str());
+}
+
+void WorkbookData::putFormula(CellRec& cell, uint64_t key, const std::string& a1) {
+  clearValue(cell, key);
+  if (!cell.node) {
+    cell.kind = CellRec::Kind::Formula;
+    cell.text = detail::encodeEscapes(a1);
+  } else {
+    addValueChild(cell.node, "f").text().set(detail::encodeEscapes(a1).c_str());
+  }
+  formulaCells[key] = true;
+}
+
+Value WorkbookData::rawValue(const CellRec* rec) const {
+  if (!rec) return {};
+  if (!rec->node) {
+    switch (rec->kind) {
+      case CellRec::Kind::Number: return Value::num(rec->number);
+      case CellRec::Kind::Text: return Value::str(detail::decodeEscapes(rec->text));
+      case CellRec::Kind::Formula:
+        if (!rec->hasResult) return {};
+        if (std::strcmp(rec->resultType, "str") == 0) return Value::str(detail::decodeEscapes(rec->result));
+        if (std::strcmp(rec->resultType, "e") == 0) return Value::err(rec->result.c_str());
+        return Value::num(std::strtod(rec->result.c_str(), nullptr));
+      default: return {};
+    }
+  }
+  pugi::xml_node cell = rec->node;
   const char* t = cell.attribute("t").value();
   pugi::xml_node v = cell.child("v");
   if (std::strcmp(t, "inlineStr") == 0) return Value::str(detail::richText(cell.child("is")));
@@ -381,8 +469,8 @@ std::optional<Value> WorkbookData::valueAt(int row, int column,
   if (m != memo.end()) return m->second;
   if (busy.size() >= kMaxEvalDepth) return std::nullopt;
   if (!busy.insert(key).second) return std::nullopt;  // a circular reference
-  pugi::xml_node cell = findCell(row, column);
-  std::optional<Value> result = detail::evaluate(cell.child("f").text().get(), [&](int r, int c) {
+  const std::string text = formulaText(*findCell(row, column));
+  std::optional<Value> result = detail::evaluate(text, [&](int r, int c) {
     return valueAt(r, c, memo, busy);
   });
   busy.erase(key);
@@ -431,6 +519,140 @@ pugi::xml_node WorkbookData::isolateColumn(int column) {
   return c;
 }
 
+namespace {
+
+const char kRowsMark[] = "vt-rows-8c1f";
+
+struct AppendWriter : pugi::xml_writer {
+  std::string& out;
+  explicit AppendWriter(std::string& o) : out(o) {}
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+// Text and attribute values as pugixml writes them, so rows read from a template and rows made
+// here look alike.
+void appendEscaped(std::string& out, const std::string& text, bool attribute) {
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"':
+        if (attribute) out += "&quot;";
+        else out += ch;
+        break;
+      default:
+        if (static_cast<unsigned char>(ch) < 32 && (attribute || (ch != '\t' && ch != '\n' && ch != '\r')))
+          out += "&#" + std::to_string(static_cast<int>(ch)) + ';';
+        else
+          out += ch;
+    }
+  }
+}
+
+void appendInt(std::string& out, int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void appendCell(std::string& out, int row, const CellRec& c) {
+  out += "<c r=\"";
+  detail::appendA1(out, row, c.column);
+  out += '"';
+  const char* type = c.kind == CellRec::Kind::Text ? "inlineStr" : c.kind == CellRec::Kind::Formula && c.hasResult ? c.resultType : "";
+  const auto style = [&] {
+    if (c.style == 0) return;
+    out += " s=\"";
+    appendInt(out, c.style);
+    out += '"';
+  };
+  if (!c.typeFirst) style();
+  if (*type) {
+    out += " t=\"";
+    out += type;
+    out += '"';
+  }
+  if (c.typeFirst) style();
+  switch (c.kind) {
+    case CellRec::Kind::Empty: out += "/>"; return;
+    case CellRec::Kind::Number:
+      out += "><v>";
+      out += c.text;
+      out += "</v></c>";
+      return;
+    case CellRec::Kind::Text:
+      out += c.preserve ? "><is><t xml:space=\"preserve\">" : "><is><t>";
+      appendEscaped(out, c.text, false);
+      out += "</t></is></c>";
+      return;
+    case CellRec::Kind::Formula:
+      out += "><f>";
+      appendEscaped(out, c.text, false);
+      out += "</f>";
+      if (c.hasResult) {
+        out += "<v>";
+        appendEscaped(out, c.result, false);
+        out += "</v>";
+      }
+      out += "</c>";
+      return;
+  }
+}
+
+}  // namespace
+
+void WorkbookData::writeRows(std::string& out) const {
+  AppendWriter writer(out);
+  for (const auto& [r, row] : rows) {
+    out += "<row";
+    bool inside = !row.cells.empty();
+    if (!row.node) {
+      out += " r=\"";
+      appendInt(out, r);
+      out += '"';
+    } else {
+      for (pugi::xml_attribute a = row.node.first_attribute(); a; a = a.next_attribute()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        appendEscaped(out, a.value(), true);
+        out += '"';
+      }
+      for (pugi::xml_node n = row.node.first_child(); n && !inside; n = n.next_sibling())
+        if (std::strcmp(n.name(), "c") != 0) inside = true;
+    }
+    if (!inside) {
+      out += "/>";
+      continue;
+    }
+    out += '>';
+    for (const CellRec& c : row.cells) {
+      if (c.node) c.node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+      else appendCell(out, r, c);
+    }
+    if (row.node)
+      for (pugi::xml_node n = row.node.first_child(); n; n = n.next_sibling())
+        if (std::strcmp(n.name(), "c") != 0) n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    out += "</row>";
+  }
+}
+
+std::string WorkbookData::sheetXml() {
+  if (rows.empty()) return detail::serialize(sheetDoc);
+  pugi::xml_node mark = sheetData.append_child(pugi::node_comment);
+  mark.set_value(kRowsMark);
+  std::string xml = detail::serialize(sheetDoc);
+  sheetData.remove_child(mark);
+  const std::string written = std::string("<!--") + kRowsMark + "-->";
+  const size_t at = xml.find(written);
+  std::string rowsXml;
+  rowsXml.reserve(xml.size() + rows.size() * 64);
+  writeRows(rowsXml);
+  xml.replace(at, written.size(), rowsXml);
+  return xml;
+}
+
 std::vector<const ZipEntry*> WorkbookData::buildPackage() {
   if (sheetChanged) {
     // Cached results of the formulas, so readers that do not recalculate still show them.
@@ -440,7 +662,21 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     // row by row, so a formula that uses the cell above finds it computed already
     for (const auto& [key, ours] : formulaCells) {
       std::optional<Value> v = valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
-      pugi::xml_node cell = findCell(detail::keyRow(key), detail::keyColumn(key));
+      CellRec& rec = *findCell(detail::keyRow(key), detail::keyColumn(key));
+      if (!rec.node) {
+        rec.hasResult = v.has_value();
+        rec.typeFirst = false;
+        rec.resultType = "";
+        if (!v) continue;
+        switch (v->kind) {
+          case Value::Kind::Number: rec.result = detail::numberText(v->number); break;
+          case Value::Kind::Text: rec.resultType = "str"; rec.result = detail::encodeEscapes(v->text); break;
+          case Value::Kind::Error: rec.resultType = "e"; rec.result = v->text; break;
+          default: rec.result = "0"; break;
+        }
+        continue;
+      }
+      pugi::xml_node cell = rec.node;
       if (!v && !ours) continue;  // a template formula beyond this layer keeps its cache
       cell.remove_child("v");
       cell.remove_attribute("t");
@@ -461,12 +697,12 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     }
     // The used range.
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-    for (const auto& [key, node] : cells) {
-      int r = detail::keyRow(key), c = detail::keyColumn(key);
-      if (r1 == 0 || r < r1) r1 = r;
-      if (r > r2) r2 = r;
-      if (c1 == 0 || c < c1) c1 = c;
-      if (c > c2) c2 = c;
+    for (const auto& [r, row] : rows) {
+      if (row.cells.empty()) continue;
+      if (r1 == 0) r1 = r;
+      r2 = r;
+      if (c1 == 0 || row.cells.front().column < c1) c1 = row.cells.front().column;
+      c2 = std::max(c2, row.cells.back().column);
     }
     std::string ref = r1 == 0 ? "A1" : detail::a1(r1, c1) + (r1 == r2 && c1 == c2 ? "" : ":" + detail::a1(r2, c2));
     pugi::xml_node dim = worksheet.child("dimension");
@@ -476,7 +712,7 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     }
     if (!dim.attribute("ref")) dim.append_attribute("ref");
     dim.attribute("ref").set_value(ref.c_str());
-    entry(sheetPath)->data = detail::serialize(sheetDoc);
+    entry(sheetPath)->data = sheetXml();
     sheetChanged = false;
   }
 

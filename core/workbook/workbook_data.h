@@ -21,6 +21,30 @@ struct ColumnStyle {
   int min, max, style;
 };
 
+// A cell of the active sheet.
+struct CellRec {
+  int column = 0;
+  // A cell read from the template, kept as its XML (in WorkbookData::templateRows) and edited
+  // there, so that what this layer does not know of it stays as it was. Null for the cells this
+  // layer made, which are kept as the fields below and written straight into the sheet part.
+  pugi::xml_node node;
+  enum class Kind : uint8_t { Empty, Number, Text, Formula } kind = Kind::Empty;
+  int style = 0;           // the format index s; 0 writes none
+  bool typeFirst = false;  // t was added before s: attributes keep the order they were added in
+  bool preserve = false;   // the text has outer spaces or a line break (xml:space)
+  double number = 0;
+  std::string text;        // the text, or the A1 formula, as the part holds it (escaped)
+  // The cached result of a formula as last saved: the text of its v and its type.
+  bool hasResult = false;
+  const char* resultType = "";  // "", "str" or "e"
+  std::string result;
+};
+
+struct RowRec {
+  pugi::xml_node node;         // the template's row element (its cells and the rest); null for rows made here
+  std::vector<CellRec> cells;  // by column
+};
+
 struct WorkbookData {
   std::vector<detail::ZipEntry> entries;  // the package, in stored order
   std::string workbookPath, workbookRelsPath, sheetPath, stylesPath;
@@ -33,8 +57,10 @@ struct WorkbookData {
   QString sheetName;
 
   pugi::xml_node worksheet, sheetData;
-  std::map<int, pugi::xml_node> rows;
-  std::unordered_map<uint64_t, pugi::xml_node> cells;
+  // The rows of the sheet part: the template's rows are moved out of sheetDoc into their own
+  // document, and every row is written straight from here when the sheet is saved.
+  pugi::xml_document templateRows;
+  std::map<int, RowRec> rows;
   // Cells holding a formula of their own text; true for those this layer wrote.
   std::map<uint64_t, bool> formulaCells;
   std::vector<ColumnStyle> columnStyles;
@@ -53,14 +79,24 @@ struct WorkbookData {
   // Loading (throws VtError with the reason; the caller adds which file).
   void load(std::vector<detail::ZipEntry> package);
 
-  // Cells.
-  pugi::xml_node findCell(int row, int column) const;
-  pugi::xml_node ensureCell(int row, int column);
-  int cellStyle(pugi::xml_node cell) const;
-  void setCellStyle(pugi::xml_node cell, int xf);
-  void clearValue(pugi::xml_node cell, uint64_t key);
+  // Cells. A reference into a row stays good until another cell of that row is made.
+  const CellRec* findCell(int row, int column) const;
+  CellRec* findCell(int row, int column) {
+    return const_cast<CellRec*>(static_cast<const WorkbookData*>(this)->findCell(row, column));
+  }
+  CellRec& ensureCell(int row, int column);
+  int cellStyle(const CellRec& cell) const;
+  void setCellStyle(CellRec& cell, int xf);
+  void clearValue(CellRec& cell, uint64_t key);
+  // Values; each clears what the cell held.
+  void putText(CellRec& cell, uint64_t key, const std::string& utf8);
+  void putNumber(CellRec& cell, uint64_t key, double value);
+  void putFormula(CellRec& cell, uint64_t key, const std::string& a1);
+  bool isEmpty(const CellRec& cell) const;
+  bool isNumber(const CellRec& cell) const;
+  std::string formulaText(const CellRec& cell) const;  // as the part holds it (escaped)
   void unshareFormula(pugi::xml_node master, uint64_t key);
-  detail::Value rawValue(pugi::xml_node cell) const;
+  detail::Value rawValue(const CellRec* cell) const;
   std::optional<detail::Value> valueAt(int row, int column,
                                        std::unordered_map<uint64_t, std::optional<detail::Value>>& memo,
                                        std::set<uint64_t>& busy);
@@ -74,6 +110,8 @@ struct WorkbookData {
 
   // Saving.
   std::vector<const detail::ZipEntry*> buildPackage();
+  std::string sheetXml();
+  void writeRows(std::string& out) const;
 
   detail::ZipEntry* entry(const std::string& name);
 };
