@@ -223,7 +223,7 @@ QString Cell::text() const {
 QString Cell::formula() const {
   const CellRec* c = data_->findCell(row_, column_);
   if (!c || !data_->formulaCells.count(detail::cellKey(row_, column_))) return {};
-  return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(data_->formulaText(*c)));
+  return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(std::string(data_->formulaText(*c))));
 }
 
 bool Cell::isEmpty() const {

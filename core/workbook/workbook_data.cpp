@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/util/error.h"
@@ -195,7 +194,7 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
     lastRow = r;
     if (missingStyle(row, "s"))
       throw VtError(QStringLiteral("строка %1 ссылается на отсутствующий формат").arg(r));
-    RowRec& rowRec = rows.emplace(r, RowRec{row, {}}).first->second;
+    RowRec& rowRec = addRow(r, row);
     int lastCol = 0;
     for (pugi::xml_node c = row.child("c"); c; c = c.next_sibling("c")) {
       int col;
@@ -232,10 +231,22 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
   while (pugi::xml_node row = sheetData.child("row")) sheetData.remove_child(row);
 }
 
+RowRec* WorkbookData::rowAt(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < rowIndex.size() ? rowIndex[static_cast<size_t>(row)] : nullptr;
+}
+
+RowRec& WorkbookData::addRow(int row, pugi::xml_node node) {
+  RowRec& made = rows.emplace(row, RowRec{node, {}}).first->second;
+  if (rowIndex.size() <= static_cast<size_t>(row))
+    rowIndex.resize(std::min(static_cast<size_t>(row) + 1 + rowIndex.size() / 2, static_cast<size_t>(detail::kMaxRows) + 1));
+  rowIndex[static_cast<size_t>(row)] = &made;
+  return made;
+}
+
 const CellRec* WorkbookData::findCell(int row, int column) const {
-  auto r = rows.find(row);
-  if (r == rows.end()) return nullptr;
-  const std::vector<CellRec>& cells = r->second.cells;
+  const RowRec* r = rowAt(row);
+  if (!r) return nullptr;
+  const std::vector<CellRec>& cells = r->cells;
   if (!cells.empty() && cells.back().column == column) return &cells.back();
   auto c = std::lower_bound(cells.begin(), cells.end(), column,
                             [](const CellRec& cell, int col) { return cell.column < col; });
@@ -263,8 +274,10 @@ int WorkbookData::columnStyle(int column) {
 }
 
 CellRec& WorkbookData::ensureCell(int row, int column) {
-  RowRec& rowRec = rows[row];
+  RowRec* found = rowAt(row);
+  RowRec& rowRec = found ? *found : addRow(row, {});
   std::vector<CellRec>& cells = rowRec.cells;
+  if (cells.empty()) cells.reserve(std::max<size_t>(rowWidth, 1));
   // New cells mostly go to the end of their row.
   auto at = cells.end();
   if (!cells.empty() && cells.back().column >= column) {
@@ -279,7 +292,9 @@ CellRec& WorkbookData::ensureCell(int row, int column) {
   else cell.style = columnStyle(column);
   if (cell.style < 0) cell.style = 0;
   touch();
-  return *cells.insert(at, std::move(cell));
+  CellRec& made = *cells.insert(at, std::move(cell));
+  rowWidth = cells.size();
+  return made;
 }
 
 int WorkbookData::cellStyle(const CellRec& cell) const {
@@ -315,8 +330,8 @@ bool WorkbookData::isNumber(const CellRec& cell) const {
   return cell.kind == CellRec::Kind::Number;
 }
 
-std::string WorkbookData::formulaText(const CellRec& cell) const {
-  return cell.node ? std::string(cell.node.child("f").text().get()) : cell.text;
+std::string_view WorkbookData::formulaText(const CellRec& cell) const {
+  return cell.node ? std::string_view(cell.node.child("f").text().get()) : std::string_view(cell.text);
 }
 
 void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
@@ -353,6 +368,8 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
 void WorkbookData::clearValue(CellRec& rec, uint64_t key) {
   formulaCells.erase(key);
   touch();
+  rec.stamp = ++clock;
+  rec.kept = false;
   if (!rec.node) {
     rec.kind = CellRec::Kind::Empty;
     rec.text.clear();
@@ -417,6 +434,74 @@ void WorkbookData::putFormula(CellRec& cell, uint64_t key, const std::string& a1
     addValueChild(cell.node, "f").text().set(detail::encodeEscapes(a1).c_str());
   }
   formulaCells[key] = true;
+  keepResult(cell, key);
+}
+
+void WorkbookData::keepResult(CellRec& cell, uint64_t key) {
+  if (cell.node) return;
+  struct Reads {
+    uint64_t self;
+    uint64_t keys[kMaxKeptReads];
+    int count = 0;
+  } reads{key, {}, 0};
+  // Only from values at hand: a formula that needs another one computed first, or reads many
+  // cells, is left to the evaluation at save. (Two captures: the lookup needs no allocation.)
+  std::optional<Value> v = detail::evaluate(cell.text, [this, &reads](int r, int c) -> std::optional<Value> {
+    const uint64_t read = detail::cellKey(r, c);
+    if (std::find(reads.keys, reads.keys + reads.count, read) == reads.keys + reads.count) {
+      if (reads.count == kMaxKeptReads) return std::nullopt;
+      reads.keys[reads.count++] = read;
+    }
+    const CellRec* at = findCell(r, c);
+    if (!at) return Value{};
+    if (at->node ? formulaCells.count(read) == 0 : at->kind != CellRec::Kind::Formula) return rawValue(at);
+    if (read == reads.self || !keptHolds(*at)) return std::nullopt;
+    return keptValue(*at);
+  });
+  if (!v) return;
+  setResult(cell, v->kind == Value::Kind::Empty ? Value::num(0) : *v);
+  cell.kept = true;
+  cell.readCount = static_cast<uint8_t>(reads.count);
+  cell.readsAt = static_cast<uint32_t>(keptReads.size());
+  keptReads.insert(keptReads.end(), reads.keys, reads.keys + reads.count);
+}
+
+bool WorkbookData::keptHolds(const CellRec& cell) {
+  int steps = 64;  // what a check may look at; beyond it the formula is computed again
+  return keptHolds(cell, steps);
+}
+
+bool WorkbookData::keptHolds(const CellRec& cell, int& steps) {
+  if (!cell.kept || cell.node || --steps < 0) return false;
+  for (uint32_t i = cell.readsAt; i < cell.readsAt + cell.readCount; ++i) {
+    const uint64_t key = keptReads[i];
+    const CellRec* read = findCell(detail::keyRow(key), detail::keyColumn(key));
+    if (!read) continue;
+    if (read->stamp > cell.stamp) return false;
+    if ((read->node ? formulaCells.count(key) > 0 : read->kind == CellRec::Kind::Formula) && !keptHolds(*read, steps))
+      return false;
+  }
+  return true;
+}
+
+Value WorkbookData::keptValue(const CellRec& cell) {
+  if (std::strcmp(cell.resultType, "str") == 0) return Value::str(detail::decodeEscapes(cell.result));
+  if (std::strcmp(cell.resultType, "e") == 0) return Value::err(cell.result.c_str());
+  return Value::num(cell.number);
+}
+
+void WorkbookData::setResult(CellRec& cell, const Value& v) {
+  cell.resultType = "";
+  cell.number = 0;
+  switch (v.kind) {
+    case Value::Kind::Number:
+      cell.number = v.number;
+      cell.result = detail::numberText(v.number);
+      break;
+    case Value::Kind::Text: cell.resultType = "str"; cell.result = detail::encodeEscapes(v.text); break;
+    case Value::Kind::Error: cell.resultType = "e"; cell.result = v.text; break;
+    default: cell.result = "0"; break;
+  }
 }
 
 Value WorkbookData::rawValue(const CellRec* rec) const {
@@ -426,10 +511,7 @@ Value WorkbookData::rawValue(const CellRec* rec) const {
       case CellRec::Kind::Number: return Value::num(rec->number);
       case CellRec::Kind::Text: return Value::str(detail::decodeEscapes(rec->text));
       case CellRec::Kind::Formula:
-        if (!rec->hasResult) return {};
-        if (std::strcmp(rec->resultType, "str") == 0) return Value::str(detail::decodeEscapes(rec->result));
-        if (std::strcmp(rec->resultType, "e") == 0) return Value::err(rec->result.c_str());
-        return Value::num(std::strtod(rec->result.c_str(), nullptr));
+        return rec->hasResult ? keptValue(*rec) : Value{};
       default: return {};
     }
   }
@@ -463,13 +545,15 @@ std::optional<Value> WorkbookData::valueAt(int row, int column,
   // and what lies beyond the bounds simply gets no cached result.
   if (--evalBudget < 0) return std::nullopt;
   uint64_t key = detail::cellKey(row, column);
-  auto f = formulaCells.find(key);
-  if (f == formulaCells.end()) return rawValue(findCell(row, column));
+  const CellRec* cell = findCell(row, column);
+  if (!cell) return Value{};
+  if (cell->node ? !formulaCells.count(key) : cell->kind != CellRec::Kind::Formula) return rawValue(cell);
+  if (keptHolds(*cell)) return keptValue(*cell);
   auto m = memo.find(key);
   if (m != memo.end()) return m->second;
   if (busy.size() >= kMaxEvalDepth) return std::nullopt;
   if (!busy.insert(key).second) return std::nullopt;  // a circular reference
-  const std::string text = formulaText(*findCell(row, column));
+  const std::string_view text = formulaText(*cell);
   std::optional<Value> result = detail::evaluate(text, [&](int r, int c) {
     return valueAt(r, c, memo, busy);
   });
@@ -661,19 +745,17 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     evalBudget = kEvalBudget;
     // row by row, so a formula that uses the cell above finds it computed already
     for (const auto& [key, ours] : formulaCells) {
+      if (CellRec* own = findCell(detail::keyRow(key), detail::keyColumn(key)); !own->node && keptHolds(*own)) {
+        own->hasResult = true;
+        own->typeFirst = false;
+        continue;
+      }
       std::optional<Value> v = valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
       CellRec& rec = *findCell(detail::keyRow(key), detail::keyColumn(key));
       if (!rec.node) {
         rec.hasResult = v.has_value();
         rec.typeFirst = false;
-        rec.resultType = "";
-        if (!v) continue;
-        switch (v->kind) {
-          case Value::Kind::Number: rec.result = detail::numberText(v->number); break;
-          case Value::Kind::Text: rec.resultType = "str"; rec.result = detail::encodeEscapes(v->text); break;
-          case Value::Kind::Error: rec.resultType = "e"; rec.result = v->text; break;
-          default: rec.result = "0"; break;
-        }
+        if (v) setResult(rec, *v);
         continue;
       }
       pugi::xml_node cell = rec.node;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct CellRec {
   bool preserve = false;   // the text has outer spaces or a line break (xml:space)
   double number = 0;
   std::string text;        // the text, or the A1 formula, as the part holds it (escaped)
+  uint64_t stamp = 0;  // WorkbookData::clock when its value was last written
+  // A formula written here keeps the result computed then (number, result and resultType) with
+  // the cells it read (in WorkbookData::keptReads): it holds while none of them has been written
+  // since, so the save need not parse and compute it again.
+  bool kept = false;
+  uint8_t readCount = 0;
+  uint32_t readsAt = 0;
   // The cached result of a formula as last saved: the text of its v and its type.
   bool hasResult = false;
   const char* resultType = "";  // "", "str" or "e"
@@ -61,6 +69,10 @@ struct WorkbookData {
   // document, and every row is written straight from here when the sheet is saved.
   pugi::xml_document templateRows;
   std::map<int, RowRec> rows;
+  std::vector<RowRec*> rowIndex;  // rows by number, for the look-ups of every cell written
+  size_t rowWidth = 0;  // the cells of the row that grew last, room made for in a new row
+  RowRec* rowAt(int row) const;
+  RowRec& addRow(int row, pugi::xml_node node);
   // Cells holding a formula of their own text; true for those this layer wrote.
   std::map<uint64_t, bool> formulaCells;
   std::vector<ColumnStyle> columnStyles;
@@ -69,6 +81,9 @@ struct WorkbookData {
   static constexpr long kEvalBudget = 10'000'000;  // cell look-ups per evaluation run
   static constexpr size_t kMaxEvalDepth = 200;     // formulas waiting on other formulas
   long evalBudget = kEvalBudget;
+  uint64_t clock = 0;  // counts the values written
+  static constexpr int kMaxKeptReads = 4;  // a formula reading more is computed at save
+  std::vector<uint64_t> keptReads;
 
   std::optional<Range> selection;
   QString kind = QStringLiteral("Книга");
@@ -94,13 +109,18 @@ struct WorkbookData {
   void putFormula(CellRec& cell, uint64_t key, const std::string& a1);
   bool isEmpty(const CellRec& cell) const;
   bool isNumber(const CellRec& cell) const;
-  std::string formulaText(const CellRec& cell) const;  // as the part holds it (escaped)
+  std::string_view formulaText(const CellRec& cell) const;  // as the part holds it (escaped)
   void unshareFormula(pugi::xml_node master, uint64_t key);
   detail::Value rawValue(const CellRec* cell) const;
   std::optional<detail::Value> valueAt(int row, int column,
                                        std::unordered_map<uint64_t, std::optional<detail::Value>>& memo,
                                        std::set<uint64_t>& busy);
   std::optional<detail::Value> evaluateCell(uint64_t key);
+  void keepResult(CellRec& cell, uint64_t key);
+  bool keptHolds(const CellRec& cell);
+  bool keptHolds(const CellRec& cell, int& steps);
+  static detail::Value keptValue(const CellRec& cell);
+  static void setResult(CellRec& cell, const detail::Value& v);
   void touch() { sheetChanged = true; modified = true; }
 
   // Columns.
