@@ -182,7 +182,7 @@ Value currentValue(WorkbookData* d, int row, int column) {
   uint64_t key = detail::cellKey(row, column);
   const CellRec* c = d->findCell(row, column);
   if (!c) return {};
-  if (d->formulaCells.count(key)) {
+  if (d->isFormula(*c, key)) {
     if (auto v = d->evaluateCell(key)) return *v;
     c = d->findCell(row, column);
     if (c->node ? static_cast<bool>(c->node.child("v")) : c->hasResult) return d->rawValue(c);  // the cached result the file carries
@@ -222,7 +222,7 @@ QString Cell::text() const {
 
 QString Cell::formula() const {
   const CellRec* c = data_->findCell(row_, column_);
-  if (!c || !data_->formulaCells.count(detail::cellKey(row_, column_))) return {};
+  if (!c || !data_->isFormula(*c, detail::cellKey(row_, column_))) return {};
   return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(std::string(data_->formulaText(*c))));
 }
 

@@ -348,25 +348,26 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
   const int r1 = std::min(a.row, b.row), r2 = std::max(a.row, b.row);
   const int c1 = std::min(a.column, b.column), c2 = std::max(a.column, b.column);
   // the held cells, not every address of the range: an outside file may claim the whole sheet
-  for (auto row = rows.lower_bound(r1); row != rows.end() && row->first <= r2; ++row)
-   for (const CellRec& cell : row->second.cells) {
-    const int r = row->first, c = cell.column;
-    const uint64_t depKey = detail::cellKey(r, c);
-    if (c < c1 || c > c2 || depKey == key || !cell.node) continue;
-    pugi::xml_node df = cell.node.child("f");
-    if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
-    // the cell keeps its formula as one of its own
-    std::string own = detail::shiftA1(text, r - mr, c - mc);
-    df.remove_attribute("t");
-    df.remove_attribute("si");
-    df.remove_attribute("ref");
-    df.text().set(own.c_str());
-    formulaCells.emplace(depKey, false);
+  for (auto row = rows.lower_bound(r1); row != rows.end() && row->first <= r2; ++row) {
+    for (const CellRec& cell : row->second.cells) {
+      const int r = row->first, c = cell.column;
+      const uint64_t depKey = detail::cellKey(r, c);
+      if (c < c1 || c > c2 || depKey == key || !cell.node) continue;
+      pugi::xml_node df = cell.node.child("f");
+      if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
+      // the cell keeps its formula as one of its own
+      std::string own = detail::shiftA1(text, r - mr, c - mc);
+      df.remove_attribute("t");
+      df.remove_attribute("si");
+      df.remove_attribute("ref");
+      df.text().set(own.c_str());
+      formulaCells.emplace(depKey, false);
+    }
   }
 }
 
 void WorkbookData::clearValue(CellRec& rec, uint64_t key) {
-  formulaCells.erase(key);
+  if (rec.node) formulaCells.erase(key);
   touch();
   rec.stamp = ++clock;
   rec.kept = false;
@@ -432,8 +433,8 @@ void WorkbookData::putFormula(CellRec& cell, uint64_t key, const std::string& a1
     cell.text = detail::encodeEscapes(a1);
   } else {
     addValueChild(cell.node, "f").text().set(detail::encodeEscapes(a1).c_str());
+    formulaCells[key] = true;
   }
-  formulaCells[key] = true;
   keepResult(cell, key);
 }
 
@@ -454,7 +455,7 @@ void WorkbookData::keepResult(CellRec& cell, uint64_t key) {
     }
     const CellRec* at = findCell(r, c);
     if (!at) return Value{};
-    if (at->node ? formulaCells.count(read) == 0 : at->kind != CellRec::Kind::Formula) return rawValue(at);
+    if (!isFormula(*at, read)) return rawValue(at);
     if (read == reads.self || !keptHolds(*at)) return std::nullopt;
     return keptValue(*at);
   });
@@ -478,7 +479,7 @@ bool WorkbookData::keptHolds(const CellRec& cell, int& steps) {
     const CellRec* read = findCell(detail::keyRow(key), detail::keyColumn(key));
     if (!read) continue;
     if (read->stamp > cell.stamp) return false;
-    if ((read->node ? formulaCells.count(key) > 0 : read->kind == CellRec::Kind::Formula) && !keptHolds(*read, steps))
+    if (isFormula(*read, key) && !keptHolds(*read, steps))
       return false;
   }
   return true;
@@ -547,7 +548,7 @@ std::optional<Value> WorkbookData::valueAt(int row, int column,
   uint64_t key = detail::cellKey(row, column);
   const CellRec* cell = findCell(row, column);
   if (!cell) return Value{};
-  if (cell->node ? !formulaCells.count(key) : cell->kind != CellRec::Kind::Formula) return rawValue(cell);
+  if (!isFormula(*cell, key)) return rawValue(cell);
   if (keptHolds(*cell)) return keptValue(*cell);
   auto m = memo.find(key);
   if (m != memo.end()) return m->second;
@@ -744,37 +745,43 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     std::set<uint64_t> busy;
     evalBudget = kEvalBudget;
     // row by row, so a formula that uses the cell above finds it computed already
-    for (const auto& [key, ours] : formulaCells) {
-      if (CellRec* own = findCell(detail::keyRow(key), detail::keyColumn(key)); !own->node && keptHolds(*own)) {
-        own->hasResult = true;
-        own->typeFirst = false;
-        continue;
-      }
-      std::optional<Value> v = valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
-      CellRec& rec = *findCell(detail::keyRow(key), detail::keyColumn(key));
-      if (!rec.node) {
-        rec.hasResult = v.has_value();
-        rec.typeFirst = false;
-        if (v) setResult(rec, *v);
-        continue;
-      }
-      pugi::xml_node cell = rec.node;
-      if (!v && !ours) continue;  // a template formula beyond this layer keeps its cache
-      cell.remove_child("v");
-      cell.remove_attribute("t");
-      if (!v) continue;
-      pugi::xml_node vn = cell.insert_child_after("v", cell.child("f"));
-      switch (v->kind) {
-        case Value::Kind::Number: vn.text().set(detail::numberText(v->number).c_str()); break;
-        case Value::Kind::Text:
-          cell.append_attribute("t") = "str";
-          vn.text().set(detail::encodeEscapes(v->text).c_str());
-          break;
-        case Value::Kind::Error:
-          cell.append_attribute("t") = "e";
-          vn.text().set(v->text.c_str());
-          break;
-        default: vn.text().set("0"); break;
+    for (auto& [r, row] : rows) {
+      for (CellRec& rec : row.cells) {
+        const uint64_t key = detail::cellKey(r, rec.column);
+        if (!rec.node) {
+          if (rec.kind != CellRec::Kind::Formula) continue;
+          rec.typeFirst = false;
+          if (keptHolds(rec)) {
+            rec.hasResult = true;
+            continue;
+          }
+          std::optional<Value> v = valueAt(r, rec.column, memo, busy);
+          rec.hasResult = v.has_value();
+          if (v) setResult(rec, *v);
+          continue;
+        }
+        auto formula = formulaCells.find(key);
+        if (formula == formulaCells.end()) continue;
+        const bool ours = formula->second;
+        std::optional<Value> v = valueAt(r, rec.column, memo, busy);
+        pugi::xml_node cell = rec.node;
+        if (!v && !ours) continue;  // a template formula beyond this layer keeps its cache
+        cell.remove_child("v");
+        cell.remove_attribute("t");
+        if (!v) continue;
+        pugi::xml_node vn = cell.insert_child_after("v", cell.child("f"));
+        switch (v->kind) {
+          case Value::Kind::Number: vn.text().set(detail::numberText(v->number).c_str()); break;
+          case Value::Kind::Text:
+            cell.append_attribute("t") = "str";
+            vn.text().set(detail::encodeEscapes(v->text).c_str());
+            break;
+          case Value::Kind::Error:
+            cell.append_attribute("t") = "e";
+            vn.text().set(v->text.c_str());
+            break;
+          default: vn.text().set("0"); break;
+        }
       }
     }
     // The used range.

@@ -73,7 +73,8 @@ struct WorkbookData {
   size_t rowWidth = 0;  // the cells of the row that grew last, room made for in a new row
   RowRec* rowAt(int row) const;
   RowRec& addRow(int row, pugi::xml_node node);
-  // Cells holding a formula of their own text; true for those this layer wrote.
+  // The template's cells holding a formula of their own text; true for those this layer wrote
+  // (a cell this layer made is a formula by its kind).
   std::map<uint64_t, bool> formulaCells;
   std::vector<ColumnStyle> columnStyles;
   bool columnStylesValid = false;
@@ -107,6 +108,9 @@ struct WorkbookData {
   void putText(CellRec& cell, uint64_t key, const std::string& utf8);
   void putNumber(CellRec& cell, uint64_t key, double value);
   void putFormula(CellRec& cell, uint64_t key, const std::string& a1);
+  bool isFormula(const CellRec& cell, uint64_t key) const {
+    return cell.node ? formulaCells.count(key) > 0 : cell.kind == CellRec::Kind::Formula;
+  }
   bool isEmpty(const CellRec& cell) const;
   bool isNumber(const CellRec& cell) const;
   std::string_view formulaText(const CellRec& cell) const;  // as the part holds it (escaped)
