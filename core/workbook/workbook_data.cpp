@@ -277,14 +277,18 @@ CellRec& WorkbookData::ensureCell(int row, int column) {
   RowRec* found = rowAt(row);
   RowRec& rowRec = found ? *found : addRow(row, {});
   std::vector<CellRec>& cells = rowRec.cells;
-  if (cells.empty()) cells.reserve(std::max<size_t>(rowWidth, 1));
   // New cells mostly go to the end of their row.
-  auto at = cells.end();
+  size_t at = cells.size();
   if (!cells.empty() && cells.back().column >= column) {
-    at = std::lower_bound(cells.begin(), cells.end(), column,
-                          [](const CellRec& cell, int col) { return cell.column < col; });
-    if (at->column == column) return *at;
+    auto found = std::lower_bound(cells.begin(), cells.end(), column,
+                                  [](const CellRec& cell, int col) { return cell.column < col; });
+    if (found->column == column) return *found;
+    at = static_cast<size_t>(found - cells.begin());
   }
+  // Rows of a sheet tend to be alike: room for as many cells as the row that grew last, and a
+  // full row grows straight to the widest row's size rather than to twice its own.
+  if (cells.empty()) cells.reserve(std::max<size_t>(rowWidth, 1));
+  else if (cells.size() == cells.capacity()) cells.reserve(std::max(cells.size() + cells.size() / 2 + 1, widestRow));
   if (rowRec.node) rowRec.node.remove_attribute("spans");  // a hint that may no longer hold
   CellRec cell;
   cell.column = column;
@@ -292,8 +296,9 @@ CellRec& WorkbookData::ensureCell(int row, int column) {
   else cell.style = columnStyle(column);
   if (cell.style < 0) cell.style = 0;
   touch();
-  CellRec& made = *cells.insert(at, std::move(cell));
+  CellRec& made = *cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), std::move(cell));
   rowWidth = cells.size();
+  widestRow = std::max(widestRow, rowWidth);
   return made;
 }
 
@@ -313,7 +318,8 @@ void WorkbookData::setCellStyle(CellRec& cell, int xf) {
     }
     return;
   }
-  const bool typed = cell.kind == CellRec::Kind::Text || (cell.hasResult && *cell.resultType);
+  const bool typed =
+      cell.kind == CellRec::Kind::Text || (cell.hasResult && cell.resultKind != CellRec::Result::Number);
   if (xf != 0 && cell.style == 0) cell.typeFirst = typed;
   cell.style = xf;
 }
@@ -375,6 +381,7 @@ void WorkbookData::clearValue(CellRec& rec, uint64_t key) {
     rec.kind = CellRec::Kind::Empty;
     rec.text.clear();
     rec.hasResult = false;
+    rec.resultText.reset();
     rec.typeFirst = false;
     return;
   }
@@ -420,7 +427,6 @@ void WorkbookData::putNumber(CellRec& cell, uint64_t key, double value) {
   if (!cell.node) {
     cell.kind = CellRec::Kind::Number;
     cell.number = value;
-    cell.text = detail::numberText(value);
     return;
   }
   addValueChild(cell.node, "v").text().set(detail::numberText(value).c_str());
@@ -486,22 +492,28 @@ bool WorkbookData::keptHolds(const CellRec& cell, int& steps) {
 }
 
 Value WorkbookData::keptValue(const CellRec& cell) {
-  if (std::strcmp(cell.resultType, "str") == 0) return Value::str(detail::decodeEscapes(cell.result));
-  if (std::strcmp(cell.resultType, "e") == 0) return Value::err(cell.result.c_str());
-  return Value::num(cell.number);
+  switch (cell.resultKind) {
+    case CellRec::Result::Text: return Value::str(detail::decodeEscapes(*cell.resultText));
+    case CellRec::Result::Error: return Value::err(cell.resultText->c_str());
+    default: return Value::num(cell.number);
+  }
 }
 
 void WorkbookData::setResult(CellRec& cell, const Value& v) {
-  cell.resultType = "";
+  cell.resultKind = CellRec::Result::Number;
   cell.number = 0;
+  cell.resultText.reset();
   switch (v.kind) {
-    case Value::Kind::Number:
-      cell.number = v.number;
-      cell.result = detail::numberText(v.number);
+    case Value::Kind::Number: cell.number = v.number; break;
+    case Value::Kind::Text:
+      cell.resultKind = CellRec::Result::Text;
+      cell.resultText = std::make_unique<std::string>(detail::encodeEscapes(v.text));
       break;
-    case Value::Kind::Text: cell.resultType = "str"; cell.result = detail::encodeEscapes(v.text); break;
-    case Value::Kind::Error: cell.resultType = "e"; cell.result = v.text; break;
-    default: cell.result = "0"; break;
+    case Value::Kind::Error:
+      cell.resultKind = CellRec::Result::Error;
+      cell.resultText = std::make_unique<std::string>(v.text);
+      break;
+    default: break;
   }
 }
 
@@ -641,11 +653,20 @@ void appendInt(std::string& out, int v) {
   out.append(buf, r.ptr);
 }
 
+void appendNumber(std::string& out, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
 void appendCell(std::string& out, int row, const CellRec& c) {
   out += "<c r=\"";
   detail::appendA1(out, row, c.column);
   out += '"';
-  const char* type = c.kind == CellRec::Kind::Text ? "inlineStr" : c.kind == CellRec::Kind::Formula && c.hasResult ? c.resultType : "";
+  const char* type = "";
+  if (c.kind == CellRec::Kind::Text) type = "inlineStr";
+  else if (c.kind == CellRec::Kind::Formula && c.hasResult && c.resultKind != CellRec::Result::Number)
+    type = c.resultKind == CellRec::Result::Text ? "str" : "e";
   const auto style = [&] {
     if (c.style == 0) return;
     out += " s=\"";
@@ -663,7 +684,7 @@ void appendCell(std::string& out, int row, const CellRec& c) {
     case CellRec::Kind::Empty: out += "/>"; return;
     case CellRec::Kind::Number:
       out += "><v>";
-      out += c.text;
+      appendNumber(out, c.number);
       out += "</v></c>";
       return;
     case CellRec::Kind::Text:
@@ -677,7 +698,8 @@ void appendCell(std::string& out, int row, const CellRec& c) {
       out += "</f>";
       if (c.hasResult) {
         out += "<v>";
-        appendEscaped(out, c.result, false);
+        if (c.resultKind == CellRec::Result::Number) appendNumber(out, c.number);
+        else appendEscaped(out, *c.resultText, false);
         out += "</v>";
       }
       out += "</c>";
@@ -731,11 +753,14 @@ std::string WorkbookData::sheetXml() {
   sheetData.remove_child(mark);
   const std::string written = std::string("<!--") + kRowsMark + "-->";
   const size_t at = xml.find(written);
-  std::string rowsXml;
-  rowsXml.reserve(xml.size() + rows.size() * 64);
-  writeRows(rowsXml);
-  xml.replace(at, written.size(), rowsXml);
-  return xml;
+  size_t cells = 0;
+  for (const auto& [r, row] : rows) cells += row.cells.size();
+  std::string out;
+  out.reserve(xml.size() + rows.size() * 24 + cells * 48);  // about what a row and a cell take
+  out.append(xml, 0, at);
+  writeRows(out);
+  out.append(xml, at + written.size());
+  return out;
 }
 
 std::vector<const ZipEntry*> WorkbookData::buildPackage() {

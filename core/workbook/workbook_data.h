@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,7 +34,7 @@ struct CellRec {
   int style = 0;           // the format index s; 0 writes none
   bool typeFirst = false;  // t was added before s: attributes keep the order they were added in
   bool preserve = false;   // the text has outer spaces or a line break (xml:space)
-  double number = 0;
+  double number = 0;       // a number, or the numeric result of a formula
   std::string text;        // the text, or the A1 formula, as the part holds it (escaped)
   uint64_t stamp = 0;  // WorkbookData::clock when its value was last written
   // A formula written here keeps the result computed then (number, result and resultType) with
@@ -42,10 +43,10 @@ struct CellRec {
   bool kept = false;
   uint8_t readCount = 0;
   uint32_t readsAt = 0;
-  // The cached result of a formula as last saved: the text of its v and its type.
+  // The cached result of a formula as last saved: number, or a text or an error code (escaped).
   bool hasResult = false;
-  const char* resultType = "";  // "", "str" or "e"
-  std::string result;
+  enum class Result : uint8_t { Number, Text, Error } resultKind = Result::Number;
+  std::unique_ptr<std::string> resultText;
 };
 
 struct RowRec {
@@ -70,7 +71,8 @@ struct WorkbookData {
   pugi::xml_document templateRows;
   std::map<int, RowRec> rows;
   std::vector<RowRec*> rowIndex;  // rows by number, for the look-ups of every cell written
-  size_t rowWidth = 0;  // the cells of the row that grew last, room made for in a new row
+  size_t rowWidth = 0;   // the cells of the row that grew last
+  size_t widestRow = 0;  // the cells of the widest row
   RowRec* rowAt(int row) const;
   RowRec& addRow(int row, pugi::xml_node node);
   // The template's cells holding a formula of their own text; true for those this layer wrote
