@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "core/util/error.h"
 #include "core/workbook/cell_ref.h"
@@ -337,7 +338,16 @@ bool WorkbookData::isNumber(const CellRec& cell) const {
 }
 
 std::string_view WorkbookData::formulaText(const CellRec& cell) const {
-  return cell.node ? std::string_view(cell.node.child("f").text().get()) : std::string_view(cell.text);
+  return cell.node ? std::string_view(cell.node.child("f").text().get()) : textOf(cell);
+}
+
+void WorkbookData::setTextOf(CellRec& cell, const std::string& text) {
+  // A text written over leaves its old bytes behind: documents write few cells twice.
+  if (texts.size() + text.size() > std::numeric_limits<uint32_t>::max())
+    throw VtError(QStringLiteral("Слишком много текста в книге"));
+  cell.textAt = static_cast<uint32_t>(texts.size());
+  cell.textSize = static_cast<uint32_t>(text.size());
+  texts += text;
 }
 
 void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
@@ -379,7 +389,7 @@ void WorkbookData::clearValue(CellRec& rec, uint64_t key) {
   rec.kept = false;
   if (!rec.node) {
     rec.kind = CellRec::Kind::Empty;
-    rec.text.clear();
+    rec.textSize = 0;
     rec.hasResult = false;
     rec.resultText.reset();
     rec.typeFirst = false;
@@ -412,7 +422,7 @@ void WorkbookData::putText(CellRec& cell, uint64_t key, const std::string& utf8)
                                           utf8.find('\n') != std::string::npos);
   if (!cell.node) {
     cell.kind = CellRec::Kind::Text;
-    cell.text = detail::encodeEscapes(utf8);
+    setTextOf(cell, detail::encodeEscapes(utf8));
     cell.preserve = preserve;
     return;
   }
@@ -436,7 +446,7 @@ void WorkbookData::putFormula(CellRec& cell, uint64_t key, const std::string& a1
   clearValue(cell, key);
   if (!cell.node) {
     cell.kind = CellRec::Kind::Formula;
-    cell.text = detail::encodeEscapes(a1);
+    setTextOf(cell, detail::encodeEscapes(a1));
   } else {
     addValueChild(cell.node, "f").text().set(detail::encodeEscapes(a1).c_str());
     formulaCells[key] = true;
@@ -453,7 +463,7 @@ void WorkbookData::keepResult(CellRec& cell, uint64_t key) {
   } reads{key, {}, 0};
   // Only from values at hand: a formula that needs another one computed first, or reads many
   // cells, is left to the evaluation at save. (Two captures: the lookup needs no allocation.)
-  std::optional<Value> v = detail::evaluate(cell.text, [this, &reads](int r, int c) -> std::optional<Value> {
+  std::optional<Value> v = detail::evaluate(textOf(cell), [this, &reads](int r, int c) -> std::optional<Value> {
     const uint64_t read = detail::cellKey(r, c);
     if (std::find(reads.keys, reads.keys + reads.count, read) == reads.keys + reads.count) {
       if (reads.count == kMaxKeptReads) return std::nullopt;
@@ -522,7 +532,7 @@ Value WorkbookData::rawValue(const CellRec* rec) const {
   if (!rec->node) {
     switch (rec->kind) {
       case CellRec::Kind::Number: return Value::num(rec->number);
-      case CellRec::Kind::Text: return Value::str(detail::decodeEscapes(rec->text));
+      case CellRec::Kind::Text: return Value::str(detail::decodeEscapes(std::string(textOf(*rec))));
       case CellRec::Kind::Formula:
         return rec->hasResult ? keptValue(*rec) : Value{};
       default: return {};
@@ -628,7 +638,7 @@ struct AppendWriter : pugi::xml_writer {
 
 // Text and attribute values as pugixml writes them, so rows read from a template and rows made
 // here look alike.
-void appendEscaped(std::string& out, const std::string& text, bool attribute) {
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
   for (char ch : text) {
     switch (ch) {
       case '&': out += "&amp;"; break;
@@ -659,7 +669,7 @@ void appendNumber(std::string& out, double v) {
   out.append(buf, r.ptr);
 }
 
-void appendCell(std::string& out, int row, const CellRec& c) {
+void appendCell(std::string& out, int row, const CellRec& c, std::string_view text) {
   out += "<c r=\"";
   detail::appendA1(out, row, c.column);
   out += '"';
@@ -689,12 +699,12 @@ void appendCell(std::string& out, int row, const CellRec& c) {
       return;
     case CellRec::Kind::Text:
       out += c.preserve ? "><is><t xml:space=\"preserve\">" : "><is><t>";
-      appendEscaped(out, c.text, false);
+      appendEscaped(out, text, false);
       out += "</t></is></c>";
       return;
     case CellRec::Kind::Formula:
       out += "><f>";
-      appendEscaped(out, c.text, false);
+      appendEscaped(out, text, false);
       out += "</f>";
       if (c.hasResult) {
         out += "<v>";
@@ -736,7 +746,7 @@ void WorkbookData::writeRows(std::string& out) const {
     out += '>';
     for (const CellRec& c : row.cells) {
       if (c.node) c.node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-      else appendCell(out, r, c);
+      else appendCell(out, r, c, textOf(c));
     }
     if (row.node)
       for (pugi::xml_node n = row.node.first_child(); n; n = n.next_sibling())

@@ -25,28 +25,29 @@ struct ColumnStyle {
 
 // A cell of the active sheet.
 struct CellRec {
-  int column = 0;
   // A cell read from the template, kept as its XML (in WorkbookData::templateRows) and edited
   // there, so that what this layer does not know of it stays as it was. Null for the cells this
   // layer made, which are kept as the fields below and written straight into the sheet part.
   pugi::xml_node node;
+  double number = 0;   // a number, or the numeric result of a formula
+  uint64_t stamp = 0;  // WorkbookData::clock when its value was last written
+  // The cached result of a formula as last saved when it is a text or an error code (escaped).
+  std::unique_ptr<std::string> resultText;
+  int column = 0;
+  int style = 0;  // the format index s; 0 writes none
+  // The text, or the A1 formula, as the part holds it (escaped), in WorkbookData::texts.
+  uint32_t textAt = 0, textSize = 0;
+  // A formula written here keeps the result computed then with the cells it read (in
+  // WorkbookData::keptReads): it holds while none of them has been written since, so the save
+  // need not parse and compute it again.
+  uint32_t readsAt = 0;
+  uint8_t readCount = 0;
+  bool kept = false;
   enum class Kind : uint8_t { Empty, Number, Text, Formula } kind = Kind::Empty;
-  int style = 0;           // the format index s; 0 writes none
   bool typeFirst = false;  // t was added before s: attributes keep the order they were added in
   bool preserve = false;   // the text has outer spaces or a line break (xml:space)
-  double number = 0;       // a number, or the numeric result of a formula
-  std::string text;        // the text, or the A1 formula, as the part holds it (escaped)
-  uint64_t stamp = 0;  // WorkbookData::clock when its value was last written
-  // A formula written here keeps the result computed then (number, result and resultType) with
-  // the cells it read (in WorkbookData::keptReads): it holds while none of them has been written
-  // since, so the save need not parse and compute it again.
-  bool kept = false;
-  uint8_t readCount = 0;
-  uint32_t readsAt = 0;
-  // The cached result of a formula as last saved: number, or a text or an error code (escaped).
-  bool hasResult = false;
+  bool hasResult = false;  // a result was saved
   enum class Result : uint8_t { Number, Text, Error } resultKind = Result::Number;
-  std::unique_ptr<std::string> resultText;
 };
 
 struct RowRec {
@@ -87,6 +88,10 @@ struct WorkbookData {
   uint64_t clock = 0;  // counts the values written
   static constexpr int kMaxKeptReads = 4;  // a formula reading more is computed at save
   std::vector<uint64_t> keptReads;
+  // The texts and formulas of the cells made here, one after another: no allocation per cell.
+  std::string texts;
+  std::string_view textOf(const CellRec& cell) const { return std::string_view(texts).substr(cell.textAt, cell.textSize); }
+  void setTextOf(CellRec& cell, const std::string& text);
 
   std::optional<Range> selection;
   QString kind = QStringLiteral("Книга");
