@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -166,15 +167,24 @@ void Cell::clear() {
 void Cell::setFormula(const QString& formula) {
   QString f = formula.trimmed();
   if (f.startsWith(u'=')) f = f.mid(1);
-  if (f.isEmpty()) { clear(); return; }
-  if (f.size() > kMaxFormulaLength)
+  putA1(f.toStdString(), f.size());
+}
+
+void Cell::putA1(std::string formula, qsizetype length) {
+  if (formula.empty()) { clear(); return; }
+  if (length > kMaxFormulaLength)
     throw VtError(QStringLiteral("Формула для ячейки %1 слишком длинна").arg(cellName(row_, column_)));
-  data_->putFormula(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), f.toStdString());
+  data_->putFormula(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), formula);
 }
 
 void Cell::setFormulaR1C1(const QString& formula) {
   std::string converted = detail::r1c1ToA1(formula.toStdString(), row_, column_);
-  setFormula(QString::fromStdString(converted));
+  // A formula of plain characters needs no trip through QString (one in each row of a long sheet).
+  const bool plain = std::all_of(converted.begin(), converted.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  if (!plain) return setFormula(QString::fromStdString(converted));
+  if (!converted.empty() && converted.front() == '=') converted.erase(0, 1);
+  const auto length = static_cast<qsizetype>(converted.size());
+  putA1(std::move(converted), length);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/util/variant.h"
@@ -71,6 +72,7 @@ class Cell {
 
  private:
   friend class Workbook;
+  void putA1(std::string formula, qsizetype length);  // without "="; length in QString units
   Cell(WorkbookData* data, int row, int column) : data_(data), row_(row), column_(column) {}
   WorkbookData* data_;
   int row_;
