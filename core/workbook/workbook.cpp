@@ -453,9 +453,11 @@ void Workbook::setColumnNumberFormat(int column, const QString& format) {
   if (!c.attribute("style")) c.append_attribute("style");
   c.attribute("style").set_value(style);
   data_->columnStylesValid = false;
-  for (const auto& [row, cells] : data_->rows)
-    if (CellRec* cell = data_->findCell(row, column))
-      data_->setCellStyle(*cell, data_->styles.withNumberFormat(data_->cellStyle(*cell), code));
+  // a column right of every cell held has none to change (a new sheet's columns before their cells)
+  if (column <= data_->widestColumn)
+    for (const auto& [row, cells] : data_->rows)
+      if (CellRec* cell = data_->findCell(row, column))
+        data_->setCellStyle(*cell, data_->styles.withNumberFormat(data_->cellStyle(*cell), code));
   data_->touch();
 }
 

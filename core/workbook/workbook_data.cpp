@@ -222,6 +222,7 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
       CellRec cell;
       cell.column = col;
       cell.node = c;
+      widestColumn = std::max(widestColumn, col);
       rowRec.cells.push_back(std::move(cell));
       pugi::xml_node f = c.child("f");
       if (f && f.text().get()[0] != '\0' && std::strcmp(f.attribute("t").value(), "array") != 0 &&
@@ -300,6 +301,7 @@ CellRec& WorkbookData::ensureCell(int row, int column) {
   CellRec& made = *cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), std::move(cell));
   rowWidth = cells.size();
   widestRow = std::max(widestRow, rowWidth);
+  widestColumn = std::max(widestColumn, column);
   return made;
 }
 

@@ -74,6 +74,7 @@ struct WorkbookData {
   std::vector<RowRec*> rowIndex;  // rows by number, for the look-ups of every cell written
   size_t rowWidth = 0;   // the cells of the row that grew last
   size_t widestRow = 0;  // the cells of the widest row
+  int widestColumn = 0;  // the last column of any cell held
   RowRec* rowAt(int row) const;
   RowRec& addRow(int row, pugi::xml_node node);
   // The template's cells holding a formula of their own text; true for those this layer wrote
