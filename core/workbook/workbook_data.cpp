@@ -238,7 +238,9 @@ RowRec* WorkbookData::rowAt(int row) const {
 }
 
 RowRec& WorkbookData::addRow(int row, pugi::xml_node node) {
-  RowRec& made = rows.emplace(row, RowRec{node, {}}).first->second;
+  // rows mostly come in order: then the new one goes to the end without a search
+  const auto hint = !rows.empty() && rows.rbegin()->first < row ? rows.end() : rows.lower_bound(row);
+  RowRec& made = rows.emplace_hint(hint, row, RowRec{node, {}})->second;
   if (rowIndex.size() <= static_cast<size_t>(row))
     rowIndex.resize(std::min(static_cast<size_t>(row) + 1 + rowIndex.size() / 2, static_cast<size_t>(detail::kMaxRows) + 1));
   rowIndex[static_cast<size_t>(row)] = &made;
@@ -633,10 +635,12 @@ namespace {
 const char kRowsMark[] = "vt-rows-8c1f";
 
 struct AppendWriter : pugi::xml_writer {
-  std::string& out;
-  explicit AppendWriter(std::string& o) : out(o) {}
-  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+  std::string* out;
+  explicit AppendWriter(std::string* o) : out(o) {}
+  void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
 };
+
+constexpr size_t kPieceSize = 1 << 20;  // the sheet part is written in pieces of about this size
 
 // Text and attribute values as pugixml writes them, so rows read from a template and rows made
 // here look alike.
@@ -721,9 +725,14 @@ void appendCell(std::string& out, int row, const CellRec& c, std::string_view te
 
 }  // namespace
 
-void WorkbookData::writeRows(std::string& out) const {
-  AppendWriter writer(out);
+void WorkbookData::writeRows(std::vector<std::string>& pieces) const {
+  AppendWriter writer(&pieces.back());
   for (const auto& [r, row] : rows) {
+    if (pieces.back().size() >= kPieceSize) {
+      pieces.emplace_back().reserve(kPieceSize + kPieceSize / 8);
+      writer.out = &pieces.back();
+    }
+    std::string& out = pieces.back();
     out += "<row";
     bool inside = !row.cells.empty();
     if (!row.node) {
@@ -757,22 +766,20 @@ void WorkbookData::writeRows(std::string& out) const {
   }
 }
 
-std::string WorkbookData::sheetXml() {
-  if (rows.empty()) return detail::serialize(sheetDoc);
+std::vector<std::string> WorkbookData::sheetXml() {
+  if (rows.empty()) return {detail::serialize(sheetDoc)};
   pugi::xml_node mark = sheetData.append_child(pugi::node_comment);
   mark.set_value(kRowsMark);
   std::string xml = detail::serialize(sheetDoc);
   sheetData.remove_child(mark);
   const std::string written = std::string("<!--") + kRowsMark + "-->";
   const size_t at = xml.find(written);
-  size_t cells = 0;
-  for (const auto& [r, row] : rows) cells += row.cells.size();
-  std::string out;
-  out.reserve(xml.size() + rows.size() * 24 + cells * 48);  // about what a row and a cell take
-  out.append(xml, 0, at);
-  writeRows(out);
-  out.append(xml, at + written.size());
-  return out;
+  std::vector<std::string> pieces(1);
+  pieces.back().reserve(std::min(at + rows.size() * 512, kPieceSize + kPieceSize / 8));
+  pieces.back().append(xml, 0, at);
+  writeRows(pieces);
+  pieces.back().append(xml, at + written.size());
+  return pieces;
 }
 
 std::vector<const ZipEntry*> WorkbookData::buildPackage() {
@@ -838,7 +845,9 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     }
     if (!dim.attribute("ref")) dim.append_attribute("ref");
     dim.attribute("ref").set_value(ref.c_str());
-    entry(sheetPath)->data = sheetXml();
+    ZipEntry* sheet = entry(sheetPath);
+    sheet->pieces = sheetXml();
+    sheet->data.clear();
     sheetChanged = false;
   }
 

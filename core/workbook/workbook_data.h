@@ -142,8 +142,8 @@ struct WorkbookData {
 
   // Saving.
   std::vector<const detail::ZipEntry*> buildPackage();
-  std::string sheetXml();
-  void writeRows(std::string& out) const;
+  std::vector<std::string> sheetXml();
+  void writeRows(std::vector<std::string>& pieces) const;
 
   detail::ZipEntry* entry(const std::string& name);
 };

@@ -9,6 +9,9 @@ namespace workbook::detail {
 struct ZipEntry {
   std::string name;
   std::string data;
+  // The data in pieces instead, when it is written so (a sheet of many rows: no single buffer
+  // of tens of megabytes to be mapped afresh at every save).
+  std::vector<std::string> pieces;
 };
 
 struct ZipLimits {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -257,6 +258,34 @@ TEST_F(BlankWorkbook, ACachedResultFollowsEveryLaterWriteOfTheCellsItReads) {
     const QJsonObject sheet = wbtest::readWithOpenpyxl(wb->saveToOutput());
     EXPECT_EQ(cellOf(sheet, c.cell)["cached"], c.cached);
   }
+}
+
+// A sheet of some megabytes is written in pieces: it reads back whole, every row in its place.
+TEST_F(BlankWorkbook, ALongSheetReadsBackWhole) {
+  auto wb = Workbook::blank();
+  const int rows = 30000;
+  for (int r = 1; r <= rows; ++r) {
+    wb->cell(r, 1).setText(QStringLiteral("Продукт номер %1").arg(r));
+    wb->cell(r, 2).setNumber(r * 0.5);
+    wb->cell(r, 3).setFormula(QStringLiteral("=B%1*2").arg(r));
+  }
+  const QByteArray sheet = wbtest::zipEntries(wb->saveToOutput())["xl/worksheets/sheet1.xml"];
+  ASSERT_GT(sheet.size(), 2 << 20);
+  QXmlStreamReader xml(sheet);
+  int row = 0;
+  bool inOrder = true;
+  QString lastText, lastCached;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"row") inOrder = inOrder && xml.attributes().value(QStringLiteral("r")).toInt() == ++row;
+    else if (xml.name() == u"t") lastText = xml.readElementText();
+    else if (xml.name() == u"v") lastCached = xml.readElementText();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(row, rows);
+  EXPECT_EQ(lastText, QStringLiteral("Продукт номер %1").arg(rows));
+  EXPECT_EQ(lastCached, QString::number(rows));
 }
 
 TEST_F(BlankWorkbook, FormulasBeyondTheEvaluatorSaveWithoutACachedResult) {
