@@ -85,7 +85,6 @@ void BM_Show_All_Prod_White_Price(benchmark::State& state) {
   runCommand(state);
   app_state::setStatusSink({});
 }
-BENCHMARK(BM_Show_All_Prod_White_Price)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The status line in a shown main window, as a user has it: each text shown is painted.
 void BM_Show_All_Prod_White_Price_Shown(benchmark::State& state) {
@@ -100,7 +99,6 @@ void BM_Show_All_Prod_White_Price_Shown(benchmark::State& state) {
   runCommand(state);
   app_state::setStatusSink({});
 }
-BENCHMARK(BM_Show_All_Prod_White_Price_Shown)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- the floor ----
 
@@ -344,7 +342,6 @@ void BM_PriceSheetFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * kSuppliers);
   state.counters["bytes"] = static_cast<double>(QFile(QFile::decodeName(path)).size());
 }
-BENCHMARK(BM_PriceSheetFloor)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The sheet's write and save alone, from rows read once: the layer, then libxlsxwriter.
 void BM_PriceSheetLayerWrite(benchmark::State& state) {
@@ -362,7 +359,6 @@ void BM_PriceSheetLayerWrite(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(QFile(path).size());
 }
-BENCHMARK(BM_PriceSheetLayerWrite)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_PriceSheetXlsxwriterWrite(benchmark::State& state) {
   Bases bases(static_cast<int>(state.range(0)));
@@ -376,6 +372,20 @@ void BM_PriceSheetXlsxwriterWrite(benchmark::State& state) {
   for (auto _ : state) writeFloor(floor, path.constData());
   state.counters["bytes"] = static_cast<double>(QFile(QFile::decodeName(path)).size());
 }
-BENCHMARK(BM_PriceSheetXlsxwriterWrite)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Each size beside its floor, so that both run after the same work (a run of 20,000 products
+// leaves the heap larger, which slows a small run after it).
+void sized(benchmark::internal::Benchmark* b, int products) {
+  b->Arg(products)->Unit(benchmark::kMillisecond)->Iterations(5);
+}
+BENCHMARK(BM_Show_All_Prod_White_Price)->Apply([](auto* b) { sized(b, 5000); });
+BENCHMARK(BM_Show_All_Prod_White_Price_Shown)->Apply([](auto* b) { sized(b, 5000); });
+BENCHMARK(BM_PriceSheetFloor)->Apply([](auto* b) { sized(b, 5000); });
+BENCHMARK(BM_Show_All_Prod_White_Price_Shown)->Apply([](auto* b) { sized(b, 20000); });
+BENCHMARK(BM_PriceSheetFloor)->Apply([](auto* b) { sized(b, 20000); });
+BENCHMARK(BM_PriceSheetLayerWrite)->Apply([](auto* b) { sized(b, 5000); });
+BENCHMARK(BM_PriceSheetXlsxwriterWrite)->Apply([](auto* b) { sized(b, 5000); });
+BENCHMARK(BM_PriceSheetLayerWrite)->Apply([](auto* b) { sized(b, 20000); });
+BENCHMARK(BM_PriceSheetXlsxwriterWrite)->Apply([](auto* b) { sized(b, 20000); });
 
 }  // namespace
