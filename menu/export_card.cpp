@@ -282,7 +282,8 @@ void fillCard(workbook::Workbook& wb, const CardSettings& s, const CardData& d, 
 void report(const QString& text, const QString& procedure) { Show_Err(text, kModule, procedure, 0); }
 
 // Cards of one command that were saved but could not be opened: a command writing many cards
-// reports them once at its end, not with one box per card.
+// tells them once at its end. The cards are saved, so that is no error: the status line says
+// where they are.
 struct Unopened {
   bool collecting = false;
   QStringList files;
@@ -294,21 +295,20 @@ Unopened& unopened() {
 
 class UnopenedBatch {
  public:
-  explicit UnopenedBatch(QString procedure) : procedure_(std::move(procedure)) {
-    unopened() = Unopened{true, {}};
-  }
+  UnopenedBatch() { unopened() = Unopened{true, {}}; }
   ~UnopenedBatch() {
     const QStringList files = unopened().files;
     unopened() = Unopened{};
-    const QString text = export_card::unopenedReport(files, QStringLiteral("Калькуляция сохранена"),
-                                                     QStringLiteral("Калькуляции сохранены"));
-    if (!text.isEmpty()) report(text, procedure_);
+    tellUnopened(files);
   }
   UnopenedBatch(const UnopenedBatch&) = delete;
   UnopenedBatch& operator=(const UnopenedBatch&) = delete;
 
- private:
-  QString procedure_;
+  static void tellUnopened(const QStringList& files) {
+    if (files.isEmpty()) return;
+    app_state::writeStatus(workbook::unopenedText(files, QStringLiteral("Калькуляция сохранена"),
+                                                  QStringLiteral("Калькуляции сохранены")));
+  }
 };
 
 // Starts the session of one command; false (after the report) when it cannot be started.
@@ -336,14 +336,6 @@ namespace export_card {
 
 VtError badSetting(const QString& key, const QString& value) {
   return VtError(QStringLiteral("Неверное значение настройки %1: \"%2\"").arg(key, value));
-}
-
-QString unopenedReport(const QStringList& files, const QString& savedOne, const QString& savedMany) {
-  if (files.size() == 1) return savedOne + QStringLiteral(" в файл ") + files.front() + QStringLiteral(", но открыть его не удалось");
-  if (files.size() > 1)
-    return savedMany + QStringLiteral(" (%1), но открыть их не удалось. Папка: ").arg(files.size()) +
-           QFileInfo(files.front()).absolutePath();
-  return QString();
 }
 
 int32_t instanceOf(const clsProds& entry) {
@@ -454,14 +446,14 @@ bool Preview_Calc(const Menu_Model& menu, int32_t lngBl, const QDate& datDate, d
     if (unopened().collecting)
       unopened().files << saved;
     else
-      report(export_card::unopenedReport({saved}, QStringLiteral("Калькуляция сохранена"), QString()), proc);
+      UnopenedBatch::tellUnopened({saved});
   }
   return true;
 }
 
 void Calc_Prev(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& date) {
   const QString proc = QStringLiteral("Calc_Prev");
-  const UnopenedBatch batch(QStringLiteral("Preview_Calc"));
+  const UnopenedBatch batch;
   try {
     const QTreeWidgetItem* node = trvMenu ? trvMenu->currentItem() : nullptr;
     if (!node) return;
@@ -497,7 +489,7 @@ void Calc_Prev(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& date) 
 
 void Calc_Prev_All(Menu_Model& menu, const QDate& date) {
   const QString proc = QStringLiteral("Calc_Prev_All");
-  const UnopenedBatch batch(QStringLiteral("Preview_Calc"));
+  const UnopenedBatch batch;
   try {
     if (!startSession(proc)) return;
     for (int32_t v = 1; v <= menu.Variant_Count() && v <= menu.Ration_Count(); ++v) {

@@ -3,6 +3,7 @@
 // templates folder and filled at the cells the Calc settings name, then saved to the output
 // folder and opened. The model is only read.
 #include "core/util/error.h"
+#include "core/workbook/workbook.h"
 
 #include <QDate>
 #include <QString>
@@ -40,7 +41,8 @@ std::optional<QDate> registerDate(const QString& text);
 int32_t instanceOf(const clsProds& entry);
 // The refusal of a setting the export cannot use: "Неверное значение настройки key: "value"".
 VtError badSetting(const QString& key, const QString& value);
-// The one report of workbooks a command saved but could not open ("Калькуляция сохранена",
-// "Калькуляции сохранены" name what they are); empty for none.
-QString unopenedReport(const QStringList& files, const QString& savedOne, const QString& savedMany);
+// The one report of workbooks a command saved but could not open (workbook::unopenedText).
+inline QString unopenedReport(const QStringList& files, const QString& savedOne, const QString& savedMany) {
+  return workbook::unopenedText(files, savedOne, savedMany);
+}
 }  // namespace export_card

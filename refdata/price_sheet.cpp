@@ -3,6 +3,7 @@
 #include "core/config/config.h"
 #include "core/db/db.h"
 #include "core/db/prod_attach.h"
+#include "core/util/app_state.h"
 #include "core/util/dialogs.h"
 #include "core/util/error.h"
 #include "core/util/helpers.h"
@@ -116,9 +117,10 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
                           rc(kWithNac, kNac) + QStringLiteral(")/100");
   // The sheet rows of each product code, for the markups below.
   std::unordered_map<int32_t, std::vector<int>> rowsOf;
+  Mess_Throttle names(tell);
   int r = kFirstRow;
   for (const Price_Row& p : rows.prices) {
-    tell(p.Имя2.toText());
+    names(p.Имя2.toText());
     put(wb.cell(r, kCode), p.KodProd);
     put(wb.cell(r, kName), p.Имя2);
     put(wb.cell(r, kPrice), p.Price);
@@ -130,6 +132,7 @@ void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows, const std::func
     if (const auto code = whole(p.KodProd)) rowsOf[*code].push_back(r);
     ++r;
   }
+  names.flush();
 
   tell(QStringLiteral("Формирование ведомости дополнительных наценок..."));
   struct Kept {
@@ -206,13 +209,14 @@ struct Outcome {
   enum class Kind { Done, NoRows, Failed } kind = Kind::Done;
   QString error;
   int code = 0;
+  QString unopened;  // the saved file when no program opened it
 };
 
 Outcome makeSheet() {
   Show_Mess(QStringLiteral("Формирование сводной ведомости цен на продукты..."));
   const auto rows = price_sheet::Read_Sheet_Rows();
   if (!rows) return {};  // the database layer has reported the failed query
-  if (rows->prices.empty()) return {Outcome::Kind::NoRows, {}, 0};
+  if (rows->prices.empty()) return {Outcome::Kind::NoRows, {}, 0, {}};
   try {
     Start_Excel();
     // Held here: another export started while events run replaces Excel_App.
@@ -221,13 +225,12 @@ Outcome makeSheet() {
     price_sheet::Write_Sheet(wb, *rows, Show_Mess);
     wb.setDocumentName(QStringLiteral("Сводная ведомость"));
     const QString saved = wb.saveToOutput();
-    if (!workbook::openFile(saved))
-      throw VtError(QStringLiteral("Ведомость сохранена в файл ") + saved +
-                    QStringLiteral(", но открыть её не удалось"));
+    // The sheet is saved: a machine without a program for it is told where the file is.
+    if (!workbook::openFile(saved)) return {Outcome::Kind::Done, {}, 0, saved};
   } catch (const VtError& e) {
-    return {Outcome::Kind::Failed, e.description(), e.code()};
+    return {Outcome::Kind::Failed, e.description(), e.code(), {}};
   } catch (const std::exception& e) {
-    return {Outcome::Kind::Failed, errorText(e), 0};
+    return {Outcome::Kind::Failed, errorText(e), 0, {}};
   }
   return {};
 }
@@ -241,7 +244,7 @@ void Show_All_Prod_White_Price() {
     try {
       outcome = makeSheet();
     } catch (const std::exception& e) {
-      outcome = {Outcome::Kind::Failed, errorText(e), 0};
+      outcome = {Outcome::Kind::Failed, errorText(e), 0, {}};
     }
   }
   if (outcome.kind == Outcome::Kind::NoRows)
@@ -250,4 +253,6 @@ void Show_All_Prod_White_Price() {
   else if (outcome.kind == Outcome::Kind::Failed)
     Show_Err(QStringLiteral("Ошибка выполнения функции: ") + outcome.error, kModule, kProcedure, outcome.code);
   Show_Mess(QStringLiteral("Формирование ведомости окончено"));
+  if (!outcome.unopened.isEmpty())
+    app_state::writeStatus(workbook::unopenedText({outcome.unopened}, QStringLiteral("Ведомость сохранена"), QString()));
 }

@@ -41,8 +41,9 @@ constexpr int kFirstRow = 10;
 // The first of the two columns of sale point j (counted from 1).
 constexpr int pointColumn(int j) { return 9 + 2 * (j - 1); }
 
-// Writes the sheet onto the active sheet of wb. progress gets each product's name as its row is
-// written and the text of the markup phase. Throws VtError when the workbook refuses a write.
+// Writes the sheet onto the active sheet of wb. progress gets the product names as their rows are
+// written, about every 50 ms and the last one always (Mess_Throttle), then the text of the
+// markup phase. Throws VtError when the workbook refuses a write.
 void Write_Sheet(workbook::Workbook& wb, const Sheet_Rows& rows,
                  const std::function<void(const QString&)>& progress = {});
 

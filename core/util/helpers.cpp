@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -40,6 +41,44 @@ void Show_Mess(const QString& text) {
   app_state::writeStatus(text);
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
+
+namespace {
+constexpr qint64 kMessInterval = 50;  // ms: about what the eye follows on a status line
+
+std::function<qint64()>& messClock() {
+  static std::function<qint64()> clock;
+  return clock;
+}
+
+qint64 messNow() {
+  if (messClock()) return messClock()();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+Mess_Throttle::Mess_Throttle(std::function<void(const QString&)> show) : show_(std::move(show)) {}
+
+void Mess_Throttle::operator()(const QString& text) {
+  const qint64 now = messNow();
+  if (shownAny_ && now - shownAt_ < kMessInterval) {
+    held_ = text;
+    holding_ = true;
+    return;
+  }
+  shownAt_ = now;
+  shownAny_ = true;
+  holding_ = false;
+  if (show_) show_(text);
+}
+
+void Mess_Throttle::flush() {
+  if (!holding_) return;
+  holding_ = false;
+  if (show_) show_(held_);
+}
+
+void mess_testing::setClock(std::function<qint64()> msec) { messClock() = std::move(msec); }
 
 void Mouse_Wait(bool ready) {
   if (!haveGui()) return;

@@ -2,11 +2,34 @@
 // The shared helpers every window and module calls.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // The error report: critical box, title "Велтаро", text message CR module CR procedure CR "Код: " code.
 void Show_Err(const QString& message, const QString& module, const QString& procedure, int32_t code);
 // The status line of the main window, then pending window messages run.
 void Show_Mess(const QString& text);
+// The texts of a loop that has one per row (a name as its row is written), passed on to show
+// only when about 50 ms have gone by since the last one passed on: the status line repaints, and
+// window events run, that often rather than for every row. flush() passes on the last text
+// given when it was held back, so the line always ends on it.
+class Mess_Throttle {
+ public:
+  explicit Mess_Throttle(std::function<void(const QString&)> show);
+  void operator()(const QString& text);
+  void flush();
+
+ private:
+  std::function<void(const QString&)> show_;
+  qint64 shownAt_ = 0;
+  bool shownAny_ = false;
+  QString held_;
+  bool holding_ = false;
+};
+namespace mess_testing {
+// The clock of Mess_Throttle in milliseconds; an empty function restores the steady clock.
+void setClock(std::function<qint64()> msec);
+}  // namespace mess_testing
+
 // true: default pointer, false: hourglass. Prefer WaitCursor below.
 void Mouse_Wait(bool ready);
 // The value of an output text ("150/50"); throws VtError when a part is not a number.

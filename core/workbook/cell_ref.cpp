@@ -1,6 +1,7 @@
 #include "core/workbook/cell_ref.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "core/util/error.h"
 
@@ -63,6 +64,19 @@ bool parseA1(std::string_view text, CellRef& ref) {
   if (n == 0 || n != text.size()) return false;
   ref = r;
   return true;
+}
+
+void appendA1(std::string& out, int row, int column) {
+  char letters[4];
+  int n = 0;
+  while (column > 0 && n < 4) {
+    letters[n++] = static_cast<char>('A' + (column - 1) % 26);
+    column = (column - 1) / 26;
+  }
+  while (n > 0) out += letters[--n];
+  char digits[12];
+  auto r = std::to_chars(digits, digits + sizeof digits, row);
+  out.append(digits, r.ptr);
 }
 
 std::string a1(int row, int column, bool absRow, bool absColumn) {

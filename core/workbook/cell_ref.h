@@ -32,6 +32,7 @@ bool parseA1(std::string_view text, CellRef& ref);
 // Reads an A1 reference at the start of text; returns its length, 0 when there is none.
 size_t scanA1(std::string_view text, CellRef& ref);
 std::string a1(int row, int column, bool absRow = false, bool absColumn = false);
+void appendA1(std::string& out, int row, int column);  // a1(row, column) added to out
 
 // Converts the R1C1 references of a formula to A1 for the cell (row, column). Text inside
 // string literals stays. Throws VtError when a reference falls outside the sheet.

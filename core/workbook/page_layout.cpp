@@ -18,12 +18,12 @@ void Cell::setHorizontalAlignment(HAlign align) {
     case HAlign::Right: value = "right"; break;
     case HAlign::CenterAcross: value = "centerContinuous"; break;
   }
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withAlignment(data_->cellStyle(c), "horizontal", value));
 }
 
 void Cell::setShrinkToFit(bool on) {
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withAlignment(data_->cellStyle(c), "shrinkToFit", on ? "1" : ""));
 }
 

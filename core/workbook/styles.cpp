@@ -207,11 +207,13 @@ int StyleBook::numFmtId(const std::string& code) {
     maxId = std::max(maxId, n.attribute("numFmtId").as_int());
     used.push_back(n.attribute("numFmtId").as_int());
   }
-  // A template may already use the largest id: then the lowest free custom id is taken.
-  int id = maxId + 1;
-  if (maxId == std::numeric_limits<int>::max()) {
+  // A template may already use the largest id: then the lowest free custom id is taken
+  // (checked before adding one, which would overflow).
+  int id = 164;
+  if (maxId < std::numeric_limits<int>::max()) {
+    id = maxId + 1;
+  } else {
     std::sort(used.begin(), used.end());
-    id = 164;
     for (int u : used)
       if (u == id) ++id;
       else if (u > id) break;
@@ -233,6 +235,15 @@ int StyleBook::withNumberFormat(int xf, const std::string& code) {
 }
 
 int StyleBook::withEdge(int xf, Edge e, EdgeStyle style) {
+  xf = clampXf(xf);
+  const uint64_t key = static_cast<uint64_t>(xf) << 8 | static_cast<uint64_t>(e) << 4 | static_cast<uint64_t>(style);
+  if (auto found = edgeDerived_.find(key); found != edgeDerived_.end()) return found->second;
+  const int id = edgeOf(xf, e, style);
+  edgeDerived_.emplace(key, id);
+  return id;
+}
+
+int StyleBook::edgeOf(int xf, Edge e, EdgeStyle style) {
   const char* styleName = style == EdgeStyle::Thin ? "thin" : style == EdgeStyle::Medium ? "medium" : nullptr;
   return derive(xf, std::string("e") + edgeName(e) + (styleName ? styleName : "none"), [&](pugi::xml_node x) {
     pugi::xml_document scratch;

@@ -3,6 +3,7 @@
 // and changing one thing, so the rest of the template's look stays. Equal formats are shared.
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -44,6 +45,7 @@ class StyleBook {
   std::vector<pugi::xml_node> fontList_, borderList_, xfs_;
   std::unordered_map<std::string, int> fontIndex_, borderIndex_, xfIndex_;
   std::unordered_map<std::string, int> derived_;  // (xf, change) -> xf, so repeats cost nothing
+  std::unordered_map<uint64_t, int> edgeDerived_;  // the same for edges, asked for cell by cell
   bool changed_ = false;
 
   pugi::xml_node font(int xf) const;
@@ -57,6 +59,7 @@ class StyleBook {
   int derive(int xf, const std::string& change, const std::function<void(pugi::xml_node newXf)>& edit);
   int withFont(int xf, const std::string& change, const std::function<void(pugi::xml_node font)>& edit);
   int numFmtId(const std::string& code);
+  int edgeOf(int xf, Edge edge, EdgeStyle style);
 };
 
 }  // namespace workbook::detail

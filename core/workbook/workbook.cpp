@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -69,11 +70,6 @@ void writeThroughTemporary(const QString& folder, WorkbookData& data,
     QFile::remove(tmp);
     throw;
   }
-}
-
-pugi::xml_node addValueChild(pugi::xml_node cell, const char* name) {
-  if (pugi::xml_node ext = cell.child("extLst")) return cell.insert_child_before(name, ext);
-  return cell.append_child(name);
 }
 
 QString cellName(int row, int column) { return QString::fromStdString(detail::a1(row, column)); }
@@ -147,25 +143,13 @@ QString Cell::address(bool absolute) const {
 void Cell::setText(const QString& text) {
   if (text.size() > kMaxTextLength)
     throw VtError(QStringLiteral("Текст для ячейки %1 длиннее %2 знаков").arg(cellName(row_, column_)).arg(kMaxTextLength));
-  uint64_t key = detail::cellKey(row_, column_);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
-  data_->clearValue(c, key);
-  c.append_attribute("t") = "inlineStr";
-  pugi::xml_node t = addValueChild(c, "is").append_child("t");
-  std::string utf8 = text.toStdString();
-  if (!utf8.empty() && (std::isspace(static_cast<unsigned char>(utf8.front())) ||
-                        std::isspace(static_cast<unsigned char>(utf8.back())) || utf8.find('\n') != std::string::npos))
-    t.append_attribute("xml:space") = "preserve";
-  t.text().set(detail::encodeEscapes(utf8).c_str());
+  data_->putText(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), text.toStdString());
 }
 
 void Cell::setNumber(double value) {
   if (!std::isfinite(value))
     throw VtError(QStringLiteral("В ячейку %1 нельзя записать нечисловое значение").arg(cellName(row_, column_)));
-  uint64_t key = detail::cellKey(row_, column_);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
-  data_->clearValue(c, key);
-  addValueChild(c, "v").text().set(detail::numberText(value).c_str());
+  data_->putNumber(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), value);
 }
 
 void Cell::setValue(const Variant& value) {
@@ -177,35 +161,41 @@ void Cell::setValue(const Variant& value) {
 }
 
 void Cell::clear() {
-  if (pugi::xml_node c = data_->findCell(row_, column_)) data_->clearValue(c, detail::cellKey(row_, column_));
+  if (CellRec* c = data_->findCell(row_, column_)) data_->clearValue(*c, detail::cellKey(row_, column_));
 }
 
 void Cell::setFormula(const QString& formula) {
   QString f = formula.trimmed();
   if (f.startsWith(u'=')) f = f.mid(1);
-  if (f.isEmpty()) { clear(); return; }
-  if (f.size() > kMaxFormulaLength)
+  putA1(f.toStdString(), f.size());
+}
+
+void Cell::putA1(std::string formula, qsizetype length) {
+  if (formula.empty()) { clear(); return; }
+  if (length > kMaxFormulaLength)
     throw VtError(QStringLiteral("Формула для ячейки %1 слишком длинна").arg(cellName(row_, column_)));
-  uint64_t key = detail::cellKey(row_, column_);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
-  data_->clearValue(c, key);
-  addValueChild(c, "f").text().set(detail::encodeEscapes(f.toStdString()).c_str());
-  data_->formulaCells[key] = true;
+  data_->putFormula(data_->ensureCell(row_, column_), detail::cellKey(row_, column_), formula);
 }
 
 void Cell::setFormulaR1C1(const QString& formula) {
   std::string converted = detail::r1c1ToA1(formula.toStdString(), row_, column_);
-  setFormula(QString::fromStdString(converted));
+  // A formula of plain characters needs no trip through QString (one in each row of a long sheet).
+  const bool plain = std::all_of(converted.begin(), converted.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  if (!plain) return setFormula(QString::fromStdString(converted));
+  if (!converted.empty() && converted.front() == '=') converted.erase(0, 1);
+  const auto length = static_cast<qsizetype>(converted.size());
+  putA1(std::move(converted), length);
 }
 
 namespace {
 Value currentValue(WorkbookData* d, int row, int column) {
   uint64_t key = detail::cellKey(row, column);
-  pugi::xml_node c = d->findCell(row, column);
+  const CellRec* c = d->findCell(row, column);
   if (!c) return {};
-  if (d->formulaCells.count(key)) {
+  if (d->isFormula(*c, key)) {
     if (auto v = d->evaluateCell(key)) return *v;
-    if (c.child("v")) return d->rawValue(c);  // the cached result the file carries
+    c = d->findCell(row, column);
+    if (c->node ? static_cast<bool>(c->node.child("v")) : c->hasResult) return d->rawValue(c);  // the cached result the file carries
     throw VtError(QStringLiteral("Значение формулы в ячейке %1 не вычислено").arg(cellName(row, column)));
   }
   return d->rawValue(c);
@@ -241,45 +231,44 @@ QString Cell::text() const {
 }
 
 QString Cell::formula() const {
-  pugi::xml_node c = data_->findCell(row_, column_);
-  if (!c || !data_->formulaCells.count(detail::cellKey(row_, column_))) return {};
-  return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(c.child("f").text().get()));
+  const CellRec* c = data_->findCell(row_, column_);
+  if (!c || !data_->isFormula(*c, detail::cellKey(row_, column_))) return {};
+  return QStringLiteral("=") + QString::fromStdString(detail::decodeEscapes(std::string(data_->formulaText(*c))));
 }
 
 bool Cell::isEmpty() const {
-  pugi::xml_node c = data_->findCell(row_, column_);
-  return !c || (!c.child("v") && !c.child("f") && !c.child("is"));
+  const CellRec* c = data_->findCell(row_, column_);
+  return !c || data_->isEmpty(*c);
 }
 
 bool Cell::isNumber() const {
-  pugi::xml_node c = data_->findCell(row_, column_);
-  if (!c || c.child("f")) return false;
-  return data_->rawValue(c).kind == Value::Kind::Number && std::strcmp(c.attribute("t").value(), "b") != 0;
+  const CellRec* c = data_->findCell(row_, column_);
+  return c && data_->isNumber(*c);
 }
 
 void Cell::setBold(bool on) {
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withBold(data_->cellStyle(c), on));
 }
 
 void Cell::setItalic(bool on) {
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withItalic(data_->cellStyle(c), on));
 }
 
 void Cell::growFontSize(double points) {
   if (!std::isfinite(points)) throw VtError(QStringLiteral("Неверный размер шрифта"));
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   int xf = data_->cellStyle(c);
   data_->setCellStyle(c, data_->styles.withFontSize(xf, std::max(1.0, data_->styles.fontSize(xf) + points)));
 }
 
 namespace {
 int styleAt(WorkbookData* d, int row, int column) {
-  pugi::xml_node c = d->findCell(row, column);
-  if (c) return d->cellStyle(c);
+  if (const CellRec* c = d->findCell(row, column)) return d->cellStyle(*c);
   auto r = d->rows.find(row);
-  if (r != d->rows.end() && r->second.attribute("customFormat").as_bool()) return d->styles.clampXf(r->second.attribute("s").as_int(0));
+  if (r != d->rows.end() && r->second.node.attribute("customFormat").as_bool())
+    return d->styles.clampXf(r->second.node.attribute("s").as_int(0));
   return d->styles.clampXf(d->columnStyle(column));
 }
 }  // namespace
@@ -290,7 +279,7 @@ double Cell::fontSize() const { return data_->styles.fontSize(styleAt(data_, row
 
 void Cell::setNumberFormat(const QString& format) {
   checkNumberFormat(format);
-  pugi::xml_node c = data_->ensureCell(row_, column_);
+  CellRec& c = data_->ensureCell(row_, column_);
   data_->setCellStyle(c, data_->styles.withNumberFormat(data_->cellStyle(c), format.toStdString()));
 }
 
@@ -400,7 +389,7 @@ Range Workbook::selection() const {
 void Workbook::borderAround(const Range& r) {
   checkRange(r);
   auto apply = [&](int row, int column, detail::Edge e) {
-    pugi::xml_node c = data_->ensureCell(row, column);
+    CellRec& c = data_->ensureCell(row, column);
     data_->setCellStyle(c, data_->styles.withEdge(data_->cellStyle(c), e, detail::EdgeStyle::Medium));
   };
   for (int row = r.firstRow; row <= r.lastRow; ++row) apply(row, r.firstColumn, detail::Edge::Left);
@@ -414,9 +403,9 @@ void Workbook::borderInsideHorizontal(const Range& r) {
   for (int row = r.firstRow; row < r.lastRow; ++row)
     for (int col = r.firstColumn; col <= r.lastColumn; ++col) {
       // the line between two rows is the bottom of the upper cell and the top of the lower one
-      pugi::xml_node up = data_->ensureCell(row, col);
+      CellRec& up = data_->ensureCell(row, col);
       data_->setCellStyle(up, data_->styles.withEdge(data_->cellStyle(up), detail::Edge::Bottom, detail::EdgeStyle::Thin));
-      pugi::xml_node down = data_->ensureCell(row + 1, col);
+      CellRec& down = data_->ensureCell(row + 1, col);
       data_->setCellStyle(down, data_->styles.withEdge(data_->cellStyle(down), detail::Edge::Top, detail::EdgeStyle::Thin));
     }
 }
@@ -464,9 +453,11 @@ void Workbook::setColumnNumberFormat(int column, const QString& format) {
   if (!c.attribute("style")) c.append_attribute("style");
   c.attribute("style").set_value(style);
   data_->columnStylesValid = false;
-  for (const auto& [row, node] : data_->rows)
-    if (pugi::xml_node cell = data_->findCell(row, column))
-      data_->setCellStyle(cell, data_->styles.withNumberFormat(data_->cellStyle(cell), code));
+  // a column right of every cell held has none to change (a new sheet's columns before their cells)
+  if (column <= data_->widestColumn)
+    for (const auto& [row, cells] : data_->rows)
+      if (CellRec* cell = data_->findCell(row, column))
+        data_->setCellStyle(*cell, data_->styles.withNumberFormat(data_->cellStyle(*cell), code));
   data_->touch();
 }
 
@@ -569,6 +560,14 @@ bool desktopOpen(const QString& path) {
 bool openFile(const QString& path) {
   if (g_opener) return g_opener(path);
   return desktopOpen(path);
+}
+
+QString unopenedText(const QStringList& files, const QString& savedOne, const QString& savedMany) {
+  if (files.size() == 1) return savedOne + QStringLiteral(" в файл ") + files.front() + QStringLiteral(", но открыть его не удалось");
+  if (files.size() > 1)
+    return savedMany + QStringLiteral(" (%1), но открыть их не удалось. Папка: ").arg(files.size()) +
+           QFileInfo(files.front()).absolutePath();
+  return QString();
 }
 
 QString safeFileNamePart(const QString& text) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/util/variant.h"
@@ -71,6 +72,7 @@ class Cell {
 
  private:
   friend class Workbook;
+  void putA1(std::string formula, qsizetype length);  // without "="; length in QString units
   Cell(WorkbookData* data, int row, int column) : data_(data), row_(row), column_(column) {}
   WorkbookData* data_;
   int row_;
@@ -170,6 +172,11 @@ QString outputFolder();
 // function restores the default.
 void setOpener(std::function<bool(const QString& path)> opener);
 bool openFile(const QString& path);
+
+// What the status line says of workbooks saved that the opener could not show: the file, or for
+// several how many and their folder, and that it was not opened ("Калькуляция сохранена",
+// "Калькуляции сохранены" name what they are); "" for none.
+QString unopenedText(const QStringList& files, const QString& savedOne, const QString& savedMany);
 
 // A file name part with the characters that file systems refuse replaced by "_".
 QString safeFileNamePart(const QString& text);

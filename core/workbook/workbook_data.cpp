@@ -1,8 +1,10 @@
 #include "core/workbook/workbook_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "core/util/error.h"
 #include "core/workbook/cell_ref.h"
@@ -185,14 +187,15 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
       if (missingStyle(c, "style"))
         throw VtError(QStringLiteral("столбец ссылается на отсутствующий формат"));
   int lastRow = 0;
-  for (pugi::xml_node row = sheetData.child("row"); row; row = row.next_sibling("row")) {
+  for (pugi::xml_node sheetRow = sheetData.child("row"); sheetRow; sheetRow = sheetRow.next_sibling("row")) {
+    pugi::xml_node row = templateRows.append_copy(sheetRow);
     int r = row.attribute("r") ? parseIntAttr(row.attribute("r").value(), 0) : lastRow + 1;
     if (r <= lastRow || r > detail::kMaxRows) throw VtError(QStringLiteral("строки листа повреждены"));
     if (!row.attribute("r")) row.append_attribute("r") = r;
     lastRow = r;
     if (missingStyle(row, "s"))
       throw VtError(QStringLiteral("строка %1 ссылается на отсутствующий формат").arg(r));
-    rows.emplace(r, row);
+    RowRec& rowRec = addRow(r, row);
     int lastCol = 0;
     for (pugi::xml_node c = row.child("c"); c; c = c.next_sibling("c")) {
       int col;
@@ -216,18 +219,42 @@ void WorkbookData::load(std::vector<ZipEntry> package) {
       }
       if (missingStyle(c, "s"))
         throw VtError(QStringLiteral("ячейка %1 ссылается на отсутствующий формат").arg(QString::fromStdString(detail::a1(r, col))));
-      cells.emplace(key, c);
+      CellRec cell;
+      cell.column = col;
+      cell.node = c;
+      widestColumn = std::max(widestColumn, col);
+      rowRec.cells.push_back(std::move(cell));
       pugi::xml_node f = c.child("f");
       if (f && f.text().get()[0] != '\0' && std::strcmp(f.attribute("t").value(), "array") != 0 &&
           std::strcmp(f.attribute("t").value(), "dataTable") != 0)
         formulaCells.emplace(key, false);
     }
   }
+  while (pugi::xml_node row = sheetData.child("row")) sheetData.remove_child(row);
 }
 
-pugi::xml_node WorkbookData::findCell(int row, int column) const {
-  auto it = cells.find(detail::cellKey(row, column));
-  return it == cells.end() ? pugi::xml_node() : it->second;
+RowRec* WorkbookData::rowAt(int row) const {
+  return row >= 0 && static_cast<size_t>(row) < rowIndex.size() ? rowIndex[static_cast<size_t>(row)] : nullptr;
+}
+
+RowRec& WorkbookData::addRow(int row, pugi::xml_node node) {
+  // rows mostly come in order: then the new one goes to the end without a search
+  const auto hint = !rows.empty() && rows.rbegin()->first < row ? rows.end() : rows.lower_bound(row);
+  RowRec& made = rows.emplace_hint(hint, row, RowRec{node, {}})->second;
+  if (rowIndex.size() <= static_cast<size_t>(row))
+    rowIndex.resize(std::min(static_cast<size_t>(row) + 1 + rowIndex.size() / 2, static_cast<size_t>(detail::kMaxRows) + 1));
+  rowIndex[static_cast<size_t>(row)] = &made;
+  return made;
+}
+
+const CellRec* WorkbookData::findCell(int row, int column) const {
+  const RowRec* r = rowAt(row);
+  if (!r) return nullptr;
+  const std::vector<CellRec>& cells = r->cells;
+  if (!cells.empty() && cells.back().column == column) return &cells.back();
+  auto c = std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const CellRec& cell, int col) { return cell.column < col; });
+  return c != cells.end() && c->column == column ? &*c : nullptr;
 }
 
 pugi::xml_node WorkbookData::colsNode(bool create) {
@@ -250,54 +277,81 @@ int WorkbookData::columnStyle(int column) {
   return 0;
 }
 
-pugi::xml_node WorkbookData::ensureCell(int row, int column) {
-  uint64_t key = detail::cellKey(row, column);
-  auto found = cells.find(key);
-  if (found != cells.end()) return found->second;
-  pugi::xml_node rowNode;
-  auto rit = rows.find(row);
-  if (rit != rows.end()) {
-    rowNode = rit->second;
-  } else {
-    auto next = rows.lower_bound(row);
-    rowNode = next == rows.end() ? sheetData.append_child("row") : sheetData.insert_child_before("row", next->second);
-    rowNode.append_attribute("r") = row;
-    rows.emplace(row, rowNode);
-  }
-  rowNode.remove_attribute("spans");  // a hint that may no longer hold
+CellRec& WorkbookData::ensureCell(int row, int column) {
+  RowRec* found = rowAt(row);
+  RowRec& rowRec = found ? *found : addRow(row, {});
+  std::vector<CellRec>& cells = rowRec.cells;
   // New cells mostly go to the end of their row.
-  pugi::xml_node before;
-  for (pugi::xml_node c = rowNode.last_child(); c; c = c.previous_sibling()) {
-    if (std::strcmp(c.name(), "c") != 0) { before = c; continue; }
-    detail::CellRef cr;
-    detail::parseA1(c.attribute("r").value(), cr);
-    if (cr.column < column) break;
-    before = c;
+  size_t at = cells.size();
+  if (!cells.empty() && cells.back().column >= column) {
+    auto found = std::lower_bound(cells.begin(), cells.end(), column,
+                                  [](const CellRec& cell, int col) { return cell.column < col; });
+    if (found->column == column) return *found;
+    at = static_cast<size_t>(found - cells.begin());
   }
-  pugi::xml_node cell = before ? rowNode.insert_child_before("c", before) : rowNode.append_child("c");
-  cell.append_attribute("r") = detail::a1(row, column).c_str();
-  int style = 0;
-  if (rowNode.attribute("customFormat").as_bool()) style = rowNode.attribute("s").as_int(0);
-  else style = columnStyle(column);
-  if (style > 0) cell.append_attribute("s") = style;
-  cells.emplace(key, cell);
+  // Rows of a sheet tend to be alike: room for as many cells as the row that grew last, and a
+  // full row grows straight to the widest row's size rather than to twice its own.
+  if (cells.empty()) cells.reserve(std::max<size_t>(rowWidth, 1));
+  else if (cells.size() == cells.capacity()) cells.reserve(std::max(cells.size() + cells.size() / 2 + 1, widestRow));
+  if (rowRec.node) rowRec.node.remove_attribute("spans");  // a hint that may no longer hold
+  CellRec cell;
+  cell.column = column;
+  if (rowRec.node && rowRec.node.attribute("customFormat").as_bool()) cell.style = rowRec.node.attribute("s").as_int(0);
+  else cell.style = columnStyle(column);
+  if (cell.style < 0) cell.style = 0;
   touch();
-  return cell;
+  CellRec& made = *cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), std::move(cell));
+  rowWidth = cells.size();
+  widestRow = std::max(widestRow, rowWidth);
+  widestColumn = std::max(widestColumn, column);
+  return made;
 }
 
-int WorkbookData::cellStyle(pugi::xml_node cell) const {
-  return styles.clampXf(cell.attribute("s").as_int(0));
+int WorkbookData::cellStyle(const CellRec& cell) const {
+  return styles.clampXf(cell.node ? cell.node.attribute("s").as_int(0) : cell.style);
 }
 
-void WorkbookData::setCellStyle(pugi::xml_node cell, int xf) {
-  pugi::xml_attribute s = cell.attribute("s");
-  if (xf == 0) {
-    cell.remove_attribute("s");
-  } else {
-    if (!s) s = cell.append_attribute("s");
-    s.set_value(xf);
-  }
+void WorkbookData::setCellStyle(CellRec& cell, int xf) {
   touch();
+  if (cell.node) {
+    pugi::xml_attribute s = cell.node.attribute("s");
+    if (xf == 0) {
+      cell.node.remove_attribute("s");
+    } else {
+      if (!s) s = cell.node.append_attribute("s");
+      s.set_value(xf);
+    }
+    return;
+  }
+  const bool typed =
+      cell.kind == CellRec::Kind::Text || (cell.hasResult && cell.resultKind != CellRec::Result::Number);
+  if (xf != 0 && cell.style == 0) cell.typeFirst = typed;
+  cell.style = xf;
+}
+
+bool WorkbookData::isEmpty(const CellRec& cell) const {
+  if (cell.node) return !cell.node.child("v") && !cell.node.child("f") && !cell.node.child("is");
+  return cell.kind == CellRec::Kind::Empty;
+}
+
+bool WorkbookData::isNumber(const CellRec& cell) const {
+  if (cell.node)
+    return !cell.node.child("f") && rawValue(&cell).kind == Value::Kind::Number &&
+           std::strcmp(cell.node.attribute("t").value(), "b") != 0;
+  return cell.kind == CellRec::Kind::Number;
+}
+
+std::string_view WorkbookData::formulaText(const CellRec& cell) const {
+  return cell.node ? std::string_view(cell.node.child("f").text().get()) : textOf(cell);
+}
+
+void WorkbookData::setTextOf(CellRec& cell, const std::string& text) {
+  // A text written over leaves its old bytes behind: documents write few cells twice.
+  if (texts.size() + text.size() > std::numeric_limits<uint32_t>::max())
+    throw VtError(QStringLiteral("Слишком много текста в книге"));
+  cell.textAt = static_cast<uint32_t>(texts.size());
+  cell.textSize = static_cast<uint32_t>(text.size());
+  texts += text;
 }
 
 void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
@@ -314,22 +368,38 @@ void WorkbookData::unshareFormula(pugi::xml_node master, uint64_t key) {
   const int r1 = std::min(a.row, b.row), r2 = std::max(a.row, b.row);
   const int c1 = std::min(a.column, b.column), c2 = std::max(a.column, b.column);
   // the held cells, not every address of the range: an outside file may claim the whole sheet
-  for (const auto& [depKey, dep] : cells) {
-    int r = detail::keyRow(depKey), c = detail::keyColumn(depKey);
-    if (r < r1 || r > r2 || c < c1 || c > c2 || depKey == key) continue;
-    pugi::xml_node df = dep.child("f");
-    if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
-    // the cell keeps its formula as one of its own
-    std::string own = detail::shiftA1(text, r - mr, c - mc);
-    df.remove_attribute("t");
-    df.remove_attribute("si");
-    df.remove_attribute("ref");
-    df.text().set(own.c_str());
-    formulaCells.emplace(depKey, false);
+  for (auto row = rows.lower_bound(r1); row != rows.end() && row->first <= r2; ++row) {
+    for (const CellRec& cell : row->second.cells) {
+      const int r = row->first, c = cell.column;
+      const uint64_t depKey = detail::cellKey(r, c);
+      if (c < c1 || c > c2 || depKey == key || !cell.node) continue;
+      pugi::xml_node df = cell.node.child("f");
+      if (!df || std::strcmp(df.attribute("t").value(), "shared") != 0 || si != df.attribute("si").value()) continue;
+      // the cell keeps its formula as one of its own
+      std::string own = detail::shiftA1(text, r - mr, c - mc);
+      df.remove_attribute("t");
+      df.remove_attribute("si");
+      df.remove_attribute("ref");
+      df.text().set(own.c_str());
+      formulaCells.emplace(depKey, false);
+    }
   }
 }
 
-void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {
+void WorkbookData::clearValue(CellRec& rec, uint64_t key) {
+  if (rec.node) formulaCells.erase(key);
+  touch();
+  rec.stamp = ++clock;
+  rec.kept = false;
+  if (!rec.node) {
+    rec.kind = CellRec::Kind::Empty;
+    rec.textSize = 0;
+    rec.hasResult = false;
+    rec.resultText.reset();
+    rec.typeFirst = false;
+    return;
+  }
+  pugi::xml_node cell = rec.node;
   if (std::strcmp(cell.attribute("t").value(), "s") == 0) ++droppedStringRefs;
   pugi::xml_node oldFormula = cell.child("f");
   if (oldFormula && std::strcmp(oldFormula.attribute("t").value(), "shared") == 0 && oldFormula.attribute("ref"))
@@ -340,12 +410,139 @@ void WorkbookData::clearValue(pugi::xml_node cell, uint64_t key) {
   cell.remove_attribute("t");
   cell.remove_attribute("cm");
   cell.remove_attribute("vm");
-  formulaCells.erase(key);
-  touch();
 }
 
-Value WorkbookData::rawValue(pugi::xml_node cell) const {
-  if (!cell) return {};
+namespace {
+pugi::xml_node addValueChild(pugi::xml_node cell, const char* name) {
+  if (pugi::xml_node ext = cell.child("extLst")) return cell.insert_child_before(name, ext);
+  return cell.append_child(name);
+}
+}  // namespace
+
+void WorkbookData::putText(CellRec& cell, uint64_t key, const std::string& utf8) {
+  clearValue(cell, key);
+  const bool preserve = !utf8.empty() && (std::isspace(static_cast<unsigned char>(utf8.front())) ||
+                                          std::isspace(static_cast<unsigned char>(utf8.back())) ||
+                                          utf8.find('\n') != std::string::npos);
+  if (!cell.node) {
+    cell.kind = CellRec::Kind::Text;
+    setTextOf(cell, detail::encodeEscapes(utf8));
+    cell.preserve = preserve;
+    return;
+  }
+  cell.node.append_attribute("t") = "inlineStr";
+  pugi::xml_node t = addValueChild(cell.node, "is").append_child("t");
+  if (preserve) t.append_attribute("xml:space") = "preserve";
+  t.text().set(detail::encodeEscapes(utf8).c_str());
+}
+
+void WorkbookData::putNumber(CellRec& cell, uint64_t key, double value) {
+  clearValue(cell, key);
+  if (!cell.node) {
+    cell.kind = CellRec::Kind::Number;
+    cell.number = value;
+    return;
+  }
+  addValueChild(cell.node, "v").text().set(detail::numberText(value).c_str());
+}
+
+void WorkbookData::putFormula(CellRec& cell, uint64_t key, const std::string& a1) {
+  clearValue(cell, key);
+  if (!cell.node) {
+    cell.kind = CellRec::Kind::Formula;
+    setTextOf(cell, detail::encodeEscapes(a1));
+  } else {
+    addValueChild(cell.node, "f").text().set(detail::encodeEscapes(a1).c_str());
+    formulaCells[key] = true;
+  }
+  keepResult(cell, key);
+}
+
+void WorkbookData::keepResult(CellRec& cell, uint64_t key) {
+  if (cell.node) return;
+  struct Reads {
+    uint64_t self;
+    uint64_t keys[kMaxKeptReads];
+    int count = 0;
+  } reads{key, {}, 0};
+  // Only from values at hand: a formula that needs another one computed first, or reads many
+  // cells, is left to the evaluation at save. (Two captures: the lookup needs no allocation.)
+  std::optional<Value> v = detail::evaluate(textOf(cell), [this, &reads](int r, int c) -> std::optional<Value> {
+    const uint64_t read = detail::cellKey(r, c);
+    if (std::find(reads.keys, reads.keys + reads.count, read) == reads.keys + reads.count) {
+      if (reads.count == kMaxKeptReads) return std::nullopt;
+      reads.keys[reads.count++] = read;
+    }
+    const CellRec* at = findCell(r, c);
+    if (!at) return Value{};
+    if (!isFormula(*at, read)) return rawValue(at);
+    if (read == reads.self || !keptHolds(*at)) return std::nullopt;
+    return keptValue(*at);
+  });
+  if (!v) return;
+  setResult(cell, v->kind == Value::Kind::Empty ? Value::num(0) : *v);
+  cell.kept = true;
+  cell.readCount = static_cast<uint8_t>(reads.count);
+  cell.readsAt = static_cast<uint32_t>(keptReads.size());
+  keptReads.insert(keptReads.end(), reads.keys, reads.keys + reads.count);
+}
+
+bool WorkbookData::keptHolds(const CellRec& cell) {
+  int steps = 64;  // what a check may look at; beyond it the formula is computed again
+  return keptHolds(cell, steps);
+}
+
+bool WorkbookData::keptHolds(const CellRec& cell, int& steps) {
+  if (!cell.kept || cell.node || --steps < 0) return false;
+  for (uint32_t i = cell.readsAt; i < cell.readsAt + cell.readCount; ++i) {
+    const uint64_t key = keptReads[i];
+    const CellRec* read = findCell(detail::keyRow(key), detail::keyColumn(key));
+    if (!read) continue;
+    if (read->stamp > cell.stamp) return false;
+    if (isFormula(*read, key) && !keptHolds(*read, steps))
+      return false;
+  }
+  return true;
+}
+
+Value WorkbookData::keptValue(const CellRec& cell) {
+  switch (cell.resultKind) {
+    case CellRec::Result::Text: return Value::str(detail::decodeEscapes(*cell.resultText));
+    case CellRec::Result::Error: return Value::err(cell.resultText->c_str());
+    default: return Value::num(cell.number);
+  }
+}
+
+void WorkbookData::setResult(CellRec& cell, const Value& v) {
+  cell.resultKind = CellRec::Result::Number;
+  cell.number = 0;
+  cell.resultText.reset();
+  switch (v.kind) {
+    case Value::Kind::Number: cell.number = v.number; break;
+    case Value::Kind::Text:
+      cell.resultKind = CellRec::Result::Text;
+      cell.resultText = std::make_unique<std::string>(detail::encodeEscapes(v.text));
+      break;
+    case Value::Kind::Error:
+      cell.resultKind = CellRec::Result::Error;
+      cell.resultText = std::make_unique<std::string>(v.text);
+      break;
+    default: break;
+  }
+}
+
+Value WorkbookData::rawValue(const CellRec* rec) const {
+  if (!rec) return {};
+  if (!rec->node) {
+    switch (rec->kind) {
+      case CellRec::Kind::Number: return Value::num(rec->number);
+      case CellRec::Kind::Text: return Value::str(detail::decodeEscapes(std::string(textOf(*rec))));
+      case CellRec::Kind::Formula:
+        return rec->hasResult ? keptValue(*rec) : Value{};
+      default: return {};
+    }
+  }
+  pugi::xml_node cell = rec->node;
   const char* t = cell.attribute("t").value();
   pugi::xml_node v = cell.child("v");
   if (std::strcmp(t, "inlineStr") == 0) return Value::str(detail::richText(cell.child("is")));
@@ -375,14 +572,16 @@ std::optional<Value> WorkbookData::valueAt(int row, int column,
   // and what lies beyond the bounds simply gets no cached result.
   if (--evalBudget < 0) return std::nullopt;
   uint64_t key = detail::cellKey(row, column);
-  auto f = formulaCells.find(key);
-  if (f == formulaCells.end()) return rawValue(findCell(row, column));
+  const CellRec* cell = findCell(row, column);
+  if (!cell) return Value{};
+  if (!isFormula(*cell, key)) return rawValue(cell);
+  if (keptHolds(*cell)) return keptValue(*cell);
   auto m = memo.find(key);
   if (m != memo.end()) return m->second;
   if (busy.size() >= kMaxEvalDepth) return std::nullopt;
   if (!busy.insert(key).second) return std::nullopt;  // a circular reference
-  pugi::xml_node cell = findCell(row, column);
-  std::optional<Value> result = detail::evaluate(cell.child("f").text().get(), [&](int r, int c) {
+  const std::string_view text = formulaText(*cell);
+  std::optional<Value> result = detail::evaluate(text, [&](int r, int c) {
     return valueAt(r, c, memo, busy);
   });
   busy.erase(key);
@@ -431,6 +630,158 @@ pugi::xml_node WorkbookData::isolateColumn(int column) {
   return c;
 }
 
+namespace {
+
+const char kRowsMark[] = "vt-rows-8c1f";
+
+struct AppendWriter : pugi::xml_writer {
+  std::string* out;
+  explicit AppendWriter(std::string* o) : out(o) {}
+  void write(const void* data, size_t size) override { out->append(static_cast<const char*>(data), size); }
+};
+
+constexpr size_t kPieceSize = 1 << 20;  // the sheet part is written in pieces of about this size
+
+// Text and attribute values as pugixml writes them, so rows read from a template and rows made
+// here look alike.
+void appendEscaped(std::string& out, std::string_view text, bool attribute) {
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"':
+        if (attribute) out += "&quot;";
+        else out += ch;
+        break;
+      default:
+        if (static_cast<unsigned char>(ch) < 32 && (attribute || (ch != '\t' && ch != '\n' && ch != '\r')))
+          out += "&#" + std::to_string(static_cast<int>(ch)) + ';';
+        else
+          out += ch;
+    }
+  }
+}
+
+void appendInt(std::string& out, int v) {
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void appendNumber(std::string& out, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void appendCell(std::string& out, int row, const CellRec& c, std::string_view text) {
+  out += "<c r=\"";
+  detail::appendA1(out, row, c.column);
+  out += '"';
+  const char* type = "";
+  if (c.kind == CellRec::Kind::Text) type = "inlineStr";
+  else if (c.kind == CellRec::Kind::Formula && c.hasResult && c.resultKind != CellRec::Result::Number)
+    type = c.resultKind == CellRec::Result::Text ? "str" : "e";
+  const auto style = [&] {
+    if (c.style == 0) return;
+    out += " s=\"";
+    appendInt(out, c.style);
+    out += '"';
+  };
+  if (!c.typeFirst) style();
+  if (*type) {
+    out += " t=\"";
+    out += type;
+    out += '"';
+  }
+  if (c.typeFirst) style();
+  switch (c.kind) {
+    case CellRec::Kind::Empty: out += "/>"; return;
+    case CellRec::Kind::Number:
+      out += "><v>";
+      appendNumber(out, c.number);
+      out += "</v></c>";
+      return;
+    case CellRec::Kind::Text:
+      out += c.preserve ? "><is><t xml:space=\"preserve\">" : "><is><t>";
+      appendEscaped(out, text, false);
+      out += "</t></is></c>";
+      return;
+    case CellRec::Kind::Formula:
+      out += "><f>";
+      appendEscaped(out, text, false);
+      out += "</f>";
+      if (c.hasResult) {
+        out += "<v>";
+        if (c.resultKind == CellRec::Result::Number) appendNumber(out, c.number);
+        else appendEscaped(out, *c.resultText, false);
+        out += "</v>";
+      }
+      out += "</c>";
+      return;
+  }
+}
+
+}  // namespace
+
+void WorkbookData::writeRows(std::vector<std::string>& pieces) const {
+  AppendWriter writer(&pieces.back());
+  for (const auto& [r, row] : rows) {
+    if (pieces.back().size() >= kPieceSize) {
+      pieces.emplace_back().reserve(kPieceSize + kPieceSize / 8);
+      writer.out = &pieces.back();
+    }
+    std::string& out = pieces.back();
+    out += "<row";
+    bool inside = !row.cells.empty();
+    if (!row.node) {
+      out += " r=\"";
+      appendInt(out, r);
+      out += '"';
+    } else {
+      for (pugi::xml_attribute a = row.node.first_attribute(); a; a = a.next_attribute()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        appendEscaped(out, a.value(), true);
+        out += '"';
+      }
+      for (pugi::xml_node n = row.node.first_child(); n && !inside; n = n.next_sibling())
+        if (std::strcmp(n.name(), "c") != 0) inside = true;
+    }
+    if (!inside) {
+      out += "/>";
+      continue;
+    }
+    out += '>';
+    for (const CellRec& c : row.cells) {
+      if (c.node) c.node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+      else appendCell(out, r, c, textOf(c));
+    }
+    if (row.node)
+      for (pugi::xml_node n = row.node.first_child(); n; n = n.next_sibling())
+        if (std::strcmp(n.name(), "c") != 0) n.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    out += "</row>";
+  }
+}
+
+std::vector<std::string> WorkbookData::sheetXml() {
+  if (rows.empty()) return {detail::serialize(sheetDoc)};
+  pugi::xml_node mark = sheetData.append_child(pugi::node_comment);
+  mark.set_value(kRowsMark);
+  std::string xml = detail::serialize(sheetDoc);
+  sheetData.remove_child(mark);
+  const std::string written = std::string("<!--") + kRowsMark + "-->";
+  const size_t at = xml.find(written);
+  std::vector<std::string> pieces(1);
+  pieces.back().reserve(std::min(at + rows.size() * 512, kPieceSize + kPieceSize / 8));
+  pieces.back().append(xml, 0, at);
+  writeRows(pieces);
+  pieces.back().append(xml, at + written.size());
+  return pieces;
+}
+
 std::vector<const ZipEntry*> WorkbookData::buildPackage() {
   if (sheetChanged) {
     // Cached results of the formulas, so readers that do not recalculate still show them.
@@ -438,35 +789,53 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     std::set<uint64_t> busy;
     evalBudget = kEvalBudget;
     // row by row, so a formula that uses the cell above finds it computed already
-    for (const auto& [key, ours] : formulaCells) {
-      std::optional<Value> v = valueAt(detail::keyRow(key), detail::keyColumn(key), memo, busy);
-      pugi::xml_node cell = findCell(detail::keyRow(key), detail::keyColumn(key));
-      if (!v && !ours) continue;  // a template formula beyond this layer keeps its cache
-      cell.remove_child("v");
-      cell.remove_attribute("t");
-      if (!v) continue;
-      pugi::xml_node vn = cell.insert_child_after("v", cell.child("f"));
-      switch (v->kind) {
-        case Value::Kind::Number: vn.text().set(detail::numberText(v->number).c_str()); break;
-        case Value::Kind::Text:
-          cell.append_attribute("t") = "str";
-          vn.text().set(detail::encodeEscapes(v->text).c_str());
-          break;
-        case Value::Kind::Error:
-          cell.append_attribute("t") = "e";
-          vn.text().set(v->text.c_str());
-          break;
-        default: vn.text().set("0"); break;
+    for (auto& [r, row] : rows) {
+      for (CellRec& rec : row.cells) {
+        const uint64_t key = detail::cellKey(r, rec.column);
+        if (!rec.node) {
+          if (rec.kind != CellRec::Kind::Formula) continue;
+          rec.typeFirst = false;
+          if (keptHolds(rec)) {
+            rec.hasResult = true;
+            continue;
+          }
+          std::optional<Value> v = valueAt(r, rec.column, memo, busy);
+          rec.hasResult = v.has_value();
+          if (v) setResult(rec, *v);
+          continue;
+        }
+        auto formula = formulaCells.find(key);
+        if (formula == formulaCells.end()) continue;
+        const bool ours = formula->second;
+        std::optional<Value> v = valueAt(r, rec.column, memo, busy);
+        pugi::xml_node cell = rec.node;
+        if (!v && !ours) continue;  // a template formula beyond this layer keeps its cache
+        cell.remove_child("v");
+        cell.remove_attribute("t");
+        if (!v) continue;
+        pugi::xml_node vn = cell.insert_child_after("v", cell.child("f"));
+        switch (v->kind) {
+          case Value::Kind::Number: vn.text().set(detail::numberText(v->number).c_str()); break;
+          case Value::Kind::Text:
+            cell.append_attribute("t") = "str";
+            vn.text().set(detail::encodeEscapes(v->text).c_str());
+            break;
+          case Value::Kind::Error:
+            cell.append_attribute("t") = "e";
+            vn.text().set(v->text.c_str());
+            break;
+          default: vn.text().set("0"); break;
+        }
       }
     }
     // The used range.
     int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-    for (const auto& [key, node] : cells) {
-      int r = detail::keyRow(key), c = detail::keyColumn(key);
-      if (r1 == 0 || r < r1) r1 = r;
-      if (r > r2) r2 = r;
-      if (c1 == 0 || c < c1) c1 = c;
-      if (c > c2) c2 = c;
+    for (const auto& [r, row] : rows) {
+      if (row.cells.empty()) continue;
+      if (r1 == 0) r1 = r;
+      r2 = r;
+      if (c1 == 0 || row.cells.front().column < c1) c1 = row.cells.front().column;
+      c2 = std::max(c2, row.cells.back().column);
     }
     std::string ref = r1 == 0 ? "A1" : detail::a1(r1, c1) + (r1 == r2 && c1 == c2 ? "" : ":" + detail::a1(r2, c2));
     pugi::xml_node dim = worksheet.child("dimension");
@@ -476,7 +845,9 @@ std::vector<const ZipEntry*> WorkbookData::buildPackage() {
     }
     if (!dim.attribute("ref")) dim.append_attribute("ref");
     dim.attribute("ref").set_value(ref.c_str());
-    entry(sheetPath)->data = detail::serialize(sheetDoc);
+    ZipEntry* sheet = entry(sheetPath);
+    sheet->pieces = sheetXml();
+    sheet->data.clear();
     sheetChanged = false;
   }
 

@@ -20,7 +20,8 @@ struct Zip_Api {
 #define VT_ZIP_FUNCTIONS(X)                                                                                      \
   X(zip_open) X(zip_discard) X(zip_close) X(zip_strerror) X(zip_error_init_with_code) X(zip_error_strerror)     \
   X(zip_error_fini) X(zip_get_num_entries) X(zip_stat_init) X(zip_stat_index) X(zip_fopen_index) X(zip_fread)   \
-  X(zip_fclose) X(zip_source_buffer) X(zip_source_free) X(zip_file_add) X(zip_set_file_compression)
+  X(zip_fclose) X(zip_source_buffer) X(zip_source_buffer_fragment) X(zip_source_free) X(zip_file_add)         \
+  X(zip_set_file_compression)
 #define VT_ZIP_MEMBER(name) decltype(&::name) name = nullptr;
   VT_ZIP_FUNCTIONS(VT_ZIP_MEMBER)
 #undef VT_ZIP_MEMBER
@@ -126,8 +127,17 @@ void writeZip(const QString& path, const std::vector<const ZipEntry*>& entries, 
     z.zip_discard(za);
     throw VtError(msg);
   };
+  std::vector<zip_buffer_fragment_t> fragments;
   for (const ZipEntry* e : entries) {
-    zip_source_t* src = z.zip_source_buffer(za, e->data.data(), e->data.size(), 0);
+    zip_source_t* src = nullptr;
+    if (e->pieces.empty()) {
+      src = z.zip_source_buffer(za, e->data.data(), e->data.size(), 0);
+    } else {
+      fragments.clear();
+      for (const std::string& piece : e->pieces)
+        fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+      src = z.zip_source_buffer_fragment(za, fragments.data(), fragments.size(), 0);
+    }
     if (!src) fail(QString::fromStdString(e->name));
     zip_int64_t idx = z.zip_file_add(za, e->name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (idx < 0) {

@@ -425,26 +425,31 @@ TEST_F(CardTest, AFailedCardIsNotSavedWithTheNextOne) {
   EXPECT_TRUE(outputFiles()[0].startsWith(QStringLiteral("Калькуляция Щи ")));
 }
 
-TEST_F(CardTest, AFailingOpenerIsReportedAndTheFileKept) {
+// A card that no program opens is saved all the same: no box, the status line names the file.
+TEST_F(CardTest, ACardThatNoProgramOpensIsToldOnTheStatusLineWithItsPath) {
   openerResult = false;
   addDish(1, borscht());
   Start_Excel();
-  expectReport();
   EXPECT_TRUE(Preview_Calc(menu, 1, QDate(2024, 3, 20), 0, QString()));
-  EXPECT_TRUE(lastReport().contains(QStringLiteral("открыть его не удалось")));
-  EXPECT_EQ(outputFiles().size(), 1);
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  ASSERT_EQ(outputFiles().size(), 1);
+  const QString file = QDir(outDir).filePath(outputFiles().front());
+  EXPECT_EQ(statusLines, (QStringList{QStringLiteral("Калькуляция сохранена: ") + file,
+                                      QStringLiteral("Калькуляция сохранена в файл ") + file +
+                                          QStringLiteral(", но открыть его не удалось")}));
 }
 
-TEST_F(CardTest, ManyCardsThatCannotBeOpenedAreReportedOnce) {
+TEST_F(CardTest, ManyCardsThatNoProgramOpensAreToldOnceAtTheEnd) {
   openerResult = false;
   addDish(1, borscht());
   addDish(1, borscht());
   addDish(1, borscht());
-  expectReport();
   Calc_Prev_All(menu, QDate(2024, 3, 20));
+  EXPECT_TRUE(dlg::testing::shown().empty());
   EXPECT_EQ(outputFiles().size(), 3);
-  EXPECT_TRUE(lastReport().contains(QStringLiteral("Калькуляции сохранены (3), но открыть их не удалось")))
-      << lastReport().toStdString();
+  ASSERT_FALSE(statusLines.isEmpty());
+  EXPECT_EQ(statusLines.back(), QStringLiteral("Калькуляции сохранены (3), но открыть их не удалось. Папка: ") +
+                                    QFileInfo(QDir(outDir).filePath(outputFiles().front())).absolutePath());
 }
 
 class RecalcTest : public CardTest {

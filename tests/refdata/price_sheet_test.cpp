@@ -6,6 +6,7 @@
 #include "core/db/prod_attach.h"
 #include "core/util/app_state.h"
 #include "core/util/dialogs.h"
+#include "core/util/helpers.h"
 #include "core/workbook/workbook.h"
 #include "tests/support/db_fixture.h"
 #include "tests/support/python_check.h"
@@ -50,9 +51,12 @@ class PriceSheetTest : public ::testing::Test {
       return openerResult;
     });
     app_state::setStatusSink([this](const QString& text) { status << text; });
+    // The status line's clock moves only where a test moves it.
+    mess_testing::setClock([this] { return clock; });
     excel_testing::reset();
   }
   void TearDown() override {
+    mess_testing::setClock({});
     app_state::setStatusSink({});
     workbook::setOpener({});
     workbook::setOutputFolder(QString());
@@ -83,6 +87,7 @@ class PriceSheetTest : public ::testing::Test {
   QString out;
   QStringList opened;
   QStringList status;
+  qint64 clock = 0;
   bool openerResult = true;
 };
 
@@ -113,7 +118,7 @@ TEST_F(PriceSheetTest, OneRowPerSupplierPriceWithTheSalePointPricesAsTheRulesCom
   EXPECT_TRUE(dlg::testing::shown().empty());
   ASSERT_EQ(outputFiles().size(), 1);
   EXPECT_TRUE(QFileInfo(opened.value(0)).fileName().startsWith(QStringLiteral("Сводная ведомость ")));
-  EXPECT_EQ(status, (QStringList{kStart, "Молоко", "Молоко", "Сахар", "", kMarkups, kDone}));
+  EXPECT_EQ(status, (QStringList{kStart, "Молоко", "", kMarkups, kDone}));
   const QJsonObject sheet = openedSheet();
 
   for (int row = 1; row <= 8; ++row) EXPECT_TRUE(filledColumns(sheet, row).isEmpty()) << row;
@@ -185,6 +190,38 @@ TEST_F(PriceSheetTest, OneRowPerSupplierPriceWithTheSalePointPricesAsTheRulesCom
   EXPECT_NEAR(cellOf(sheet, "L12").value(QStringLiteral("cached")).toDouble(), 63, 1e-9);
   EXPECT_EQ(filledColumns(sheet, 13), (QStringList{"A", "C", "D", "E", "F", "G", "H"}));
   EXPECT_TRUE(filledColumns(sheet, 14).isEmpty());
+}
+
+// The names of the rows reach the status line about every 50 ms by the clock, however many rows
+// that is, and the last name always; the workbook is the same whatever was shown.
+TEST_F(PriceSheetTest, TheStatusLineShowsANameAboutEvery50MsAndAlwaysTheLast) {
+  struct Case {
+    qint64 msPerRow;  // how far the clock moves while a row is written
+    QStringList names;
+  };
+  const Case cases[] = {
+      {0, {"Молоко", ""}},
+      {20, {"Молоко", ""}},  // the fourth row is the first 50 ms after the first
+      {30, {"Молоко", "Сахар", ""}},
+      {50, {"Молоко", "Молоко", "Сахар", ""}},
+  };
+  makeBases(QString::fromUtf8(kUnits) + kPoints + kPrices + kMarkupRows);
+  QJsonObject first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msPerRow);
+    mess_testing::setClock([&] {
+      const qint64 now = clock;
+      clock += c.msPerRow;
+      return now;
+    });
+    status.clear();
+    opened.clear();
+    Show_All_Prod_White_Price();
+    EXPECT_EQ(status, (QStringList{kStart} + c.names + QStringList{kMarkups, kDone}));
+    const QJsonObject sheet = openedSheet();
+    if (first.isEmpty()) first = sheet;
+    EXPECT_EQ(sheet, first);
+  }
 }
 
 TEST_F(PriceSheetTest, QueriesOfOtherWindowsWhileTheSheetIsWrittenChangeNoRow) {
@@ -322,8 +359,6 @@ TEST_F(PriceSheetTest, AFatalFailureIsReportedOnceAndTheCommandStillEnds) {
          workbook::setOutputFolder(blocked + QStringLiteral("/Велтаро"));
        },
        "Не удалось создать папку ", false},
-      {"the spreadsheet program cannot be started", [](PriceSheetTest& t) { t.openerResult = false; },
-       "Ведомость сохранена в файл ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -353,6 +388,23 @@ TEST_F(PriceSheetTest, AFatalFailureIsReportedOnceAndTheCommandStillEnds) {
     openerResult = true;
     opened.clear();
   }
+}
+
+// No program opens the saved sheet: that is no failure. The status line names the file, after
+// the end of the command, and no box is shown.
+TEST_F(PriceSheetTest, ASheetThatNoProgramOpensIsToldOnTheStatusLineWithItsPath) {
+  makeBases(QString::fromUtf8(kUnits) + kPoints + kPrices);
+  openerResult = false;
+  Show_All_Prod_White_Price();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  ASSERT_EQ(outputFiles().size(), 1u);
+  const QString file = QDir(out).filePath(outputFiles().front());
+  EXPECT_EQ(opened, QStringList{file});
+  ASSERT_GE(status.size(), 2);
+  EXPECT_EQ(status.mid(status.size() - 2),
+            (QStringList{kDone, QStringLiteral("Ведомость сохранена в файл ") + file +
+                                    QStringLiteral(", но открыть его не удалось")}));
+  EXPECT_EQ(valueOf(python_check::readWithOpenpyxl(file), "B10").toString(), "Молоко");
 }
 
 TEST_F(PriceSheetTest, AFailedQueryIsReportedByTheDatabaseLayerAlone) {

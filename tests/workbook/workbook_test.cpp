@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/util/app_state.h"
@@ -169,6 +171,121 @@ TEST_F(BlankWorkbook, EveryOperationReadsBackWithTheLayerAndWithOpenpyxl) {
   EXPECT_EQ(g11["bottom"].toString(), QStringLiteral("thin"));
   EXPECT_TRUE(g11["left"].isNull());
   for (const QJsonValue& autoColor : f10["autoColor"].toArray()) EXPECT_TRUE(autoColor.toBool());
+}
+
+// A formula's result is computed when it is written; every later write of a cell it reads,
+// directly or through another formula, still shows in the result saved.
+TEST_F(BlankWorkbook, ACachedResultFollowsEveryLaterWriteOfTheCellsItReads) {
+  struct Case {
+    const char* what;
+    std::function<void(Workbook&)> write;
+    const char* cell;
+    QJsonValue cached;
+  };
+  const Case cases[] = {
+      {"an input written over",
+       [](Workbook& wb) {
+         wb.cell("A1").setNumber(2);
+         wb.cell("B1").setFormula("=A1*3");
+         wb.cell("A1").setNumber(5);
+       },
+       "B1", 15},
+      {"an input of the formula it reads",
+       [](Workbook& wb) {
+         wb.cell("A1").setNumber(2);
+         wb.cell("B1").setFormula("=A1+1");
+         wb.cell("C1").setFormula("=B1*2");
+         wb.cell("A1").setNumber(10);
+       },
+       "C1", 22},
+      {"a formula it reads written over by a number",
+       [](Workbook& wb) {
+         wb.cell("B1").setFormula("=A1+1");
+         wb.cell("C1").setFormula("=B1*2");
+         wb.cell("B1").setNumber(7);
+       },
+       "C1", 14},
+      {"an input written only after the formula",
+       [](Workbook& wb) {
+         wb.cell("B1").setFormula("=A1+1");
+         wb.cell("A1").setNumber(4);
+       },
+       "B1", 5},
+      {"an input cleared",
+       [](Workbook& wb) {
+         wb.cell("A1").setNumber(3);
+         wb.cell("B1").setFormula("=A1*2");
+         wb.cell("A1").clear();
+       },
+       "B1", 0},
+      {"a text input",
+       [](Workbook& wb) {
+         wb.cell("A1").setText("x");
+         wb.cell("B1").setFormula("=A1&\"y\"");
+         wb.cell("A1").setText("z");
+       },
+       "B1", "zy"},
+      {"one of many inputs",
+       [](Workbook& wb) {
+         for (int r = 1; r <= 6; ++r) wb.cell(r, 1).setNumber(r);
+         wb.cell("B1").setFormula("=A1+A2+A3+A4+A5+A6");
+         wb.cell("A6").setNumber(100);
+       },
+       "B1", 115},
+      {"the formula rewritten",
+       [](Workbook& wb) {
+         wb.cell("A1").setNumber(3);
+         wb.cell("B1").setFormula("=A1*2");
+         wb.cell("C1").setFormula("=B1+1");
+         wb.cell("B1").setFormula("=A1*10");
+       },
+       "C1", 31},
+      {"a cell written over between two saves",
+       [](Workbook& wb) {
+         wb.cell("A1").setNumber(1);
+         wb.cell("B1").setFormula("=A1+1");
+         wb.saveToOutput();
+         wb.cell("A1").setNumber(41);
+       },
+       "B1", 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto wb = Workbook::blank();
+    c.write(*wb);
+    if (c.cached.isString()) EXPECT_EQ(wb->cell(c.cell).text(), c.cached.toString());
+    else EXPECT_EQ(wb->cell(c.cell).number(), c.cached.toDouble());
+    const QJsonObject sheet = wbtest::readWithOpenpyxl(wb->saveToOutput());
+    EXPECT_EQ(cellOf(sheet, c.cell)["cached"], c.cached);
+  }
+}
+
+// A sheet of some megabytes is written in pieces: it reads back whole, every row in its place.
+TEST_F(BlankWorkbook, ALongSheetReadsBackWhole) {
+  auto wb = Workbook::blank();
+  const int rows = 30000;
+  for (int r = 1; r <= rows; ++r) {
+    wb->cell(r, 1).setText(QStringLiteral("Продукт номер %1").arg(r));
+    wb->cell(r, 2).setNumber(r * 0.5);
+    wb->cell(r, 3).setFormula(QStringLiteral("=B%1*2").arg(r));
+  }
+  const QByteArray sheet = wbtest::zipEntries(wb->saveToOutput())["xl/worksheets/sheet1.xml"];
+  ASSERT_GT(sheet.size(), 2 << 20);
+  QXmlStreamReader xml(sheet);
+  int row = 0;
+  bool inOrder = true;
+  QString lastText, lastCached;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"row") inOrder = inOrder && xml.attributes().value(QStringLiteral("r")).toInt() == ++row;
+    else if (xml.name() == u"t") lastText = xml.readElementText();
+    else if (xml.name() == u"v") lastCached = xml.readElementText();
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(row, rows);
+  EXPECT_EQ(lastText, QStringLiteral("Продукт номер %1").arg(rows));
+  EXPECT_EQ(lastCached, QString::number(rows));
 }
 
 TEST_F(BlankWorkbook, FormulasBeyondTheEvaluatorSaveWithoutACachedResult) {
