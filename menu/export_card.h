@@ -41,8 +41,4 @@ std::optional<QDate> registerDate(const QString& text);
 int32_t instanceOf(const clsProds& entry);
 // The refusal of a setting the export cannot use: "Неверное значение настройки key: "value"".
 VtError badSetting(const QString& key, const QString& value);
-// The one report of workbooks a command saved but could not open (workbook::unopenedText).
-inline QString unopenedReport(const QStringList& files, const QString& savedOne, const QString& savedMany) {
-  return workbook::unopenedText(files, savedOne, savedMany);
-}
 }  // namespace export_card

@@ -211,10 +211,11 @@ void Preview_Menu(Menu_Model& menu, const QTreeWidget* trvMenu, const QDate& dat
       if (!workbook::openFile(file)) unopened << file;
     }
     // The status line only: letting window events run here could close the window that owns the menu.
+    // A file no program opened is still saved, so that is said there too, not as a failure.
     if (!saved.isEmpty()) app_state::writeStatus(QStringLiteral("Меню сохранено: ") + saved.join(QStringLiteral("; ")));
-    const QString notOpened =
-        export_card::unopenedReport(unopened, QStringLiteral("Меню сохранено"), QStringLiteral("Меню сохранены"));
-    if (!notOpened.isEmpty()) report(notOpened);
+    if (!unopened.isEmpty())
+      app_state::writeStatus(
+          workbook::unopenedText(unopened, QStringLiteral("Меню сохранено"), QStringLiteral("Меню сохранены")));
   } catch (const std::exception& e) {
     report(errorText(e));
   }

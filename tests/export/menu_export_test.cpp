@@ -259,24 +259,26 @@ TEST_F(MenuExportTest, TemplateAndSaveFailuresAreReportedWithoutFiles) {
   }
 }
 
-// No box stands between one variant and the next: the workbooks that could not be opened are
-// reported once, at the end of the command.
-TEST_F(MenuExportTest, AFailingOpenerIsReportedOnceAndTheFilesKept) {
+// A workbook no program opened is saved all the same: that is told on the status line, once at
+// the end of the command, with no box between one variant and the next.
+TEST_F(MenuExportTest, AFailingOpenerIsToldOnTheStatusLineAndTheFilesKept) {
   openerResult = false;
-  expectReport();
   exportAll();
-  ASSERT_EQ(dlg::testing::shown().size(), 1u);
-  EXPECT_TRUE(lastReport().startsWith(QStringLiteral("Меню сохранены (2), но открыть их не удалось. Папка: ") + outDir))
-      << lastReport().toStdString();
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  ASSERT_FALSE(statusLines.isEmpty());
+  EXPECT_TRUE(statusLines.back().startsWith(QStringLiteral("Меню сохранены (2), но открыть их не удалось. Папка: ") +
+                                            outDir))
+      << statusLines.back().toStdString();
   EXPECT_EQ(outputFiles().size(), 2);
 
   // One variant alone: its file is named.
-  dlg::testing::clear();
+  statusLines.clear();
   select(QStringLiteral("mmn0003"));
-  expectReport();
   Preview_Select_Menu(menu, &tree, QDate(2024, 3, 20));
-  EXPECT_TRUE(lastReport().startsWith(QStringLiteral("Меню сохранено в файл "))) << lastReport().toStdString();
-  EXPECT_TRUE(lastReport().contains(QStringLiteral(", но открыть его не удалось")));
+  EXPECT_TRUE(dlg::testing::shown().empty());
+  ASSERT_FALSE(statusLines.isEmpty());
+  EXPECT_TRUE(statusLines.back().startsWith(QStringLiteral("Меню сохранено в файл "))) << statusLines.back().toStdString();
+  EXPECT_TRUE(statusLines.back().endsWith(QStringLiteral(", но открыть его не удалось")));
 }
 
 // A layout pointing outside the sheet is refused before anything is written.
