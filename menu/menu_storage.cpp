@@ -75,60 +75,28 @@ struct Memo {
 };
 
 // A read on the costing connection that shows nothing: a failure is thrown with the engine's
-// cause and code, so that a store says once what went wrong.
-class Quiet_Read {
- public:
-  Quiet_Read(const QString& sql, const std::vector<Variant>& params) {
-    QString error;
-    st_ = DB_Kept_Statement(QString::fromLatin1(Conn_Calc), sql, &error);
-    if (!st_) throw VtError(error, engineCode());
-    int i = 0;
-    for (const Variant& p : params) {
-      ++i;
-      if (p.isNumber()) {
-        sqlite3_bind_double(st_, i, p.numberRef());
-      } else if (p.isText()) {
-        const QByteArray utf8 = p.textRef().toUtf8();
-        sqlite3_bind_text(st_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-      }
-    }
-  }
-  ~Quiet_Read() { sqlite3_reset(st_); }
-  Quiet_Read(const Quiet_Read&) = delete;
-  Quiet_Read& operator=(const Quiet_Read&) = delete;
-
-  bool next() {
-    const int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Calc));
-    throw VtError(DB_Error_Cause(engineCode(), QString::fromUtf8(sqlite3_errmsg(db))), engineCode());
-  }
-  QString text(int column) const {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, column)));
-  }
-
- private:
-  static int engineCode() {
-    sqlite3* db = DB_Handle(QString::fromLatin1(Conn_Calc));
-    return db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
-  }
-  sqlite3_stmt* st_ = nullptr;
-};
+// cause, so that a store says once what went wrong.
+void quietQuery(const QString& sql, const std::vector<Variant>& params) {
+  DB_Select(Conn_Calc);
+  QString error;
+  if (!DB_Query(sql, params, &error)) throw VtError(error);
+}
 
 // The columns the menu table has, so a base whose upgrade could not add one still stores the rest.
 QSet<QString> menuColumns() {
   QSet<QString> names;
-  Quiet_Read read(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Variant(Menu_Table)});
-  while (read.next()) names.insert(read.text(0));
+  quietQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {Variant(Menu_Table)});
+  const int32_t n = DB_Count();
+  if (n > 0) DB_MoveFirst();
+  for (int32_t i = 0; i < n; ++i, DB_MoveNext()) names.insert(DB_Field_At(0).toText());
   return names;
 }
 
 // Whether rows are stored for the variant name on the date and sale point.
 bool hasStoredRows(const QString& dateText, int32_t salePoint, const QString& name) {
-  Quiet_Read read(QStringLiteral("SELECT 1 FROM ") + menuTable() + kVariantRows + QStringLiteral(" LIMIT 1"),
-                  variantKey(dateText, salePoint, name));
-  return read.next();
+  quietQuery(QStringLiteral("SELECT 1 FROM ") + menuTable() + kVariantRows + QStringLiteral(" LIMIT 1"),
+             variantKey(dateText, salePoint, name));
+  return DB_Count() > 0;
 }
 
 // The variants of the model that bear v's name: stored rows are matched by name, so they are
