@@ -11,39 +11,33 @@ namespace {
 QString clientsSql() { return QStringLiteral("SELECT * FROM ") + DB_Ident(Client_Table) + QStringLiteral(" ORDER BY ID"); }
 
 // The reads below run inside Client_Add's write transaction.
-bool openClients() {
+void openClients() {
   DB_Select(QString::fromLatin1(Conn_Calc));
-  return Query_In_Write(clientsSql(), {});
+  Query_In_Write(clientsSql(), {});
 }
 
-// Whether the table's key never hands out an ID again; nullopt when that could not be read.
-std::optional<bool> keyAutoincrements(const QString& table) {
-  if (!Query_In_Write(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                      {Variant(table)}))
-    return std::nullopt;
+// Whether the table's key never hands out an ID again.
+bool keyAutoincrements(const QString& table) {
+  Query_In_Write(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                 {Variant(table)});
   if (DB_Count() < 1) return false;  // the next query names the table and reports it missing
   DB_MoveFirst();
   return DB_Field(QStringLiteral("sql")).toText().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 }
 
-// The largest value of a column, 0 for none; nullopt when the query failed (reported).
-std::optional<int32_t> largest(const QString& table, const QString& column) {
-  if (!Query_In_Write(QStringLiteral("SELECT MAX(") + DB_Ident(column) + QStringLiteral(") AS Expr1000 FROM ") +
-                          DB_Ident(table),
-                      {}))
-    return std::nullopt;
+// The largest value of a column, 0 for none.
+int32_t largest(const QString& table, const QString& column) {
+  Query_In_Write(QStringLiteral("SELECT MAX(") + DB_Ident(column) + QStringLiteral(") AS Expr1000 FROM ") +
+                     DB_Ident(table),
+                 {});
   DB_MoveFirst();
   const Variant v = DB_Field(QStringLiteral("Expr1000"));
   return v.isBlank() ? 0 : v.toInt32();
 }
 
 // An ID above every supplier the suppliers and price tables know of.
-std::optional<int32_t> unusedId() {
-  const auto own = largest(Client_Table, QStringLiteral("ID"));
-  if (!own) return std::nullopt;
-  const auto referred = largest(Price_Table, QStringLiteral("ID_Sel"));
-  if (!referred) return std::nullopt;
-  return std::max(*own, *referred) + 1;
+int32_t unusedId() {
+  return std::max(largest(Client_Table, QStringLiteral("ID")), largest(Price_Table, QStringLiteral("ID_Sel"))) + 1;
 }
 
 }  // namespace
@@ -59,18 +53,13 @@ std::optional<std::vector<Client_Row>> Load_Clients() {
   return rows;
 }
 
-std::optional<int32_t> Client_Add() {
+int32_t Client_Add() {
   DB_Select(QString::fromLatin1(Conn_Calc));
   // One transaction, so no other copy adds a supplier between choosing the ID and the insert.
   DB_Transaction transaction;
-  const auto autoincrement = keyAutoincrements(Client_Table);
-  if (!autoincrement) return std::nullopt;
   std::optional<int32_t> id;
-  if (!*autoincrement) {
-    id = unusedId();
-    if (!id) return std::nullopt;
-  }
-  if (!openClients()) return std::nullopt;
+  if (!keyAutoincrements(Client_Table)) id = unusedId();
+  openClients();
   DB_AddNew();
   if (id) DB_Set_Field(QStringLiteral("ID"), Variant(*id));
   DB_Update();

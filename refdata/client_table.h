@@ -18,12 +18,11 @@ struct Client_Row {
 
 // Every supplier in ID order; nullopt when the query failed (the layer has reported why).
 std::optional<std::vector<Client_Row>> Load_Clients();
-// Adds a supplier without name or comment and returns its ID. nullopt when the table could not
-// be read (reported by the layer); throws VtError when the write fails or a query is refused
-// (nothing is added).
+// Adds a supplier without name or comment and returns its ID; throws VtError when a read or the
+// write fails (nothing is added, nothing shown while the base is held).
 // A table whose key hands out IDs again after a delete (a base made elsewhere, without
 // AUTOINCREMENT) gets an ID above every supplier ID it or the price table holds.
-std::optional<int32_t> Client_Add();
+int32_t Client_Add();
 // How many products have price rows of that supplier; nullopt when that could not be read (the
 // layer has reported why).
 std::optional<int32_t> Client_Priced_Products(int32_t id);

@@ -153,12 +153,11 @@ void frmPostavshiki::cPPostav_Click(int index) {
 }
 
 void frmPostavshiki::Add_Supplier() {
-  const auto id = Client_Add();
-  if (!id) return;  // the layer has reported why; nothing was added
+  const int32_t id = Client_Add();
   Grid& g = *sgrPostav;
   const int row = g.AddRow();
-  g.SetCellText(row, colID, QString::number(*id));
-  g.SetCellData(row, colID, *id);
+  g.SetCellText(row, colID, QString::number(id));
+  g.SetCellData(row, colID, id);
   g.SetSelected(row, colName);
   g.scrollTo(g.model()->index(row - 1, colName - 1));
 }
@@ -183,8 +182,7 @@ void frmPostavshiki::Delete_Supplier() {
   if (*priced > 0)
     question += QStringLiteral("\rВместе с ним будут удалены его цены (продуктов: %1).").arg(*priced);
   if (dlg::message(question, dlg::Buttons::YesNo, dlg::Icon::Question, kCaption) != dlg::Answer::Yes) return;
-  const Id_Write result = Client_Delete(id);
-  if (result == Id_Write::Unread) return;  // reported by the layer; the row stays as the table has it
+  const Id_Write result = Client_Delete(id);  // done, or gone already: the row goes either way
   g.RemoveRow(row);
   g.SetSelected(0, 0);
   if (result == Id_Write::Gone)

@@ -54,7 +54,6 @@ void fReal::After_Write(Real_Write result, int line, const std::function<void()>
     done();
   else if (result == Real_Write::Gone)
     Drop_Gone_Line(line);
-  // Unread: the layer has reported it; nothing changed.
 }
 
 void fReal::Drop_Gone_Line(int line) {

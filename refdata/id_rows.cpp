@@ -3,15 +3,13 @@
 #include "core/db/db.h"
 #include "core/util/error.h"
 
-bool Query_In_Write(const QString& sql, const std::vector<Variant>& params) {
+void Query_In_Write(const QString& sql, const std::vector<Variant>& params) {
   QString error;
   if (!DB_Query(sql, params, &error)) throw VtError(error);
-  return true;
 }
 
 Id_Write Open_Row_By_ID(const QString& table, int32_t id) {
-  if (!Query_In_Write(QStringLiteral("SELECT * FROM ") + DB_Ident(table) + QStringLiteral(" WHERE ID = ?"), {Variant(id)}))
-    return Id_Write::Unread;
+  Query_In_Write(QStringLiteral("SELECT * FROM ") + DB_Ident(table) + QStringLiteral(" WHERE ID = ?"), {Variant(id)});
   if (DB_Count() < 1) return Id_Write::Gone;
   DB_MoveFirst();
   return Id_Write::Done;

@@ -10,16 +10,16 @@
 #include <functional>
 #include <vector>
 
+// A table that cannot be read throws VtError (Query_In_Write), after the transaction is rolled back.
 enum class Id_Write {
-  Done,    // the row was written (or deleted)
-  Gone,    // no row has that ID any more (deleted elsewhere): nothing was written
-  Unread,  // the table could not be read; the layer has reported why
+  Done,  // the row was written (or deleted)
+  Gone,  // no row has that ID any more (deleted elsewhere): nothing was written
 };
 
 // DB_Query for a read inside a write transaction: a failure (a table or column another copy
 // renamed or dropped, a damaged file) throws VtError with the cause instead of the layer's box,
-// so the transaction is rolled back before anything is shown. True when the rows were read.
-bool Query_In_Write(const QString& sql, const std::vector<Variant>& params);
+// so the transaction is rolled back before anything is shown.
+void Query_In_Write(const QString& sql, const std::vector<Variant>& params);
 
 // Inside the caller's DB_Transaction on connection "1": the one row of that ID (the first, should
 // a foreign table hold it twice) as the current, editable record set.

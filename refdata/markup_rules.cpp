@@ -26,13 +26,12 @@ QString price() { return DB_Ident(Price_Table); }
 // whose sale point is gone is not opened: it is left alone.
 bool openRule(int32_t kodProd, int32_t rowId) {
   selectCalc();
-  if (rowId <= 0 ||
-      !Query_In_Write(QStringLiteral("SELECT * FROM ") + price() +
-                          QStringLiteral(" WHERE ID = ? AND KodProd = ? AND ID_Real IN (SELECT ID FROM ") +
-                          DB_Ident(Real_Table) + ')',
-                      {Variant(rowId), Variant(kodProd)}) ||
-      DB_Count() < 1)
-    return false;
+  if (rowId <= 0) return false;
+  Query_In_Write(QStringLiteral("SELECT * FROM ") + price() +
+                     QStringLiteral(" WHERE ID = ? AND KodProd = ? AND ID_Real IN (SELECT ID FROM ") +
+                     DB_Ident(Real_Table) + ')',
+                 {Variant(rowId), Variant(kodProd)});
+  if (DB_Count() < 1) return false;
   DB_MoveFirst();
   return true;
 }
@@ -40,11 +39,10 @@ bool openRule(int32_t kodProd, int32_t rowId) {
 // Opens the first rule of that sale point and product, the cursor on it.
 bool openRuleOf(int32_t kodProd, int32_t idReal) {
   selectCalc();
-  if (!Query_In_Write(
-          QStringLiteral("SELECT * FROM ") + price() + QStringLiteral(" WHERE ID_Real = ? AND KodProd = ? ORDER BY ID"),
-          {Variant(idReal), Variant(kodProd)}) ||
-      DB_Count() < 1)
-    return false;
+  Query_In_Write(
+      QStringLiteral("SELECT * FROM ") + price() + QStringLiteral(" WHERE ID_Real = ? AND KodProd = ? ORDER BY ID"),
+      {Variant(idReal), Variant(kodProd)});
+  if (DB_Count() < 1) return false;
   DB_MoveFirst();
   return true;
 }

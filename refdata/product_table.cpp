@@ -97,7 +97,11 @@ std::optional<Prod_Place> Prod_Place_Of(int32_t code) {
 bool Prod_Select(int32_t code, bool inWrite) {
   selectProd();
   const QString sql = QStringLiteral("SELECT * FROM ") + table() + QStringLiteral(" WHERE ") + kCode + QStringLiteral(" = ?");
-  if (!(inWrite ? Query_In_Write(sql, {Variant(code)}) : DB_Query(sql, {Variant(code)})) || DB_Count() < 1) return false;
+  if (inWrite)
+    Query_In_Write(sql, {Variant(code)});
+  else if (!DB_Query(sql, {Variant(code)}))
+    return false;
+  if (DB_Count() < 1) return false;
   DB_MoveFirst();
   return true;
 }
@@ -105,14 +109,11 @@ bool Prod_Select(int32_t code, bool inWrite) {
 int32_t Prod_Next_Code() {
   selectProd();
   // The caller may hold the product base's write lock: a refused query is thrown, not shown.
-  const QString failed = QStringLiteral("Не удалось определить код нового продукта");
-  bool read = false;
   try {
-    read = Query_In_Write(QStringLiteral("SELECT Max(") + kCode + QStringLiteral(") FROM ") + table(), {});
+    Query_In_Write(QStringLiteral("SELECT Max(") + kCode + QStringLiteral(") FROM ") + table(), {});
   } catch (const VtError& e) {
-    throw VtError(failed + QStringLiteral("\r") + e.description(), e.code());
+    throw VtError(QStringLiteral("Не удалось определить код нового продукта\r") + e.description(), e.code());
   }
-  if (!read) throw VtError(failed);
   DB_MoveFirst();
   const Variant highest = DB_Field(QStringLiteral("Expr1000"));
   if (highest.isBlank()) return 1;

@@ -80,8 +80,6 @@ bool numKeyDropped(QKeyEvent& key, const QString& set) {
   return false;
 }
 
-bool numKeyDropped(QKeyEvent& key, bool allowSlashes) { return numKeyDropped(key, numKeySet(allowSlashes)); }
-
 QValidator::State Num_Entry_Validator::validate(QString& input, int& pos) const {
   const auto entered = numEntryText(input, set_);
   if (!entered) return Invalid;

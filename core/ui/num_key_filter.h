@@ -25,7 +25,6 @@ std::optional<QString> numEntryText(const QString& text, const QString& set);
 // paste keys) is rewritten in place into the press that types it, so a field's own filter that
 // only asks this still types the comma or the checked clipboard text.
 bool numKeyDropped(QKeyEvent& key, const QString& set);
-bool numKeyDropped(QKeyEvent& key, bool allowSlashes);
 
 // Holds a field's whole text to the same rule, for text that reaches it other than by keys
 // (the context menu's paste, a drop): points become commas, a text with anything else outside
