@@ -3,7 +3,6 @@
 // templates folder and filled at the cells the Calc settings name, then saved to the output
 // folder and opened. The model is only read.
 #include "core/util/error.h"
-#include "core/workbook/workbook.h"
 
 #include <QDate>
 #include <QString>

@@ -9,6 +9,7 @@
 #include "core/util/app_state.h"
 #include "core/workbook/workbook.h"
 #include "refdata/price_sheet.h"
+#include "bench/support/sqlite_check.h"
 #include "tests/support/db_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -139,30 +140,23 @@ Text textAt(sqlite3_stmt* st, int i) {
                              static_cast<size_t>(sqlite3_column_bytes(st, i)))};
 }
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
 template <typename Take>
 void query(sqlite3* db, const char* sql, Take take) {
   sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+  bench::check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) take(st);
-  check(rc, db);
+  bench::check(rc, db);
   sqlite3_finalize(st);
 }
 
 FloorRows readFloor(const Bases& bases) {
   sqlite3* db = nullptr;
-  check(sqlite3_open_v2(bases.calcPath().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+  bench::check(sqlite3_open_v2(bases.calcPath().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db);
   sqlite3_stmt* attach = nullptr;
-  check(sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS prod", -1, &attach, nullptr), db);
+  bench::check(sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS prod", -1, &attach, nullptr), db);
   sqlite3_bind_text(attach, 1, bases.prodPath().constData(), -1, SQLITE_TRANSIENT);
-  check(sqlite3_step(attach), db);
+  bench::check(sqlite3_step(attach), db);
   sqlite3_finalize(attach);
   FloorRows rows;
   query(db,

@@ -19,7 +19,6 @@
 #include "tests/support/user_input.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -843,14 +842,11 @@ TEST_F(ProdGridsWindow, AWriteThatAnotherCopysLockRefusesLeavesTheStoredValueSho
     const QString before = g->CellText(1, f->col);
     const QString stored = storedOf(*f);
     const QStringList salePrices = column(w.sgrNac, 3);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(config::basePath(f->prod ? Prod_Base_File : Calc_Base_File).toUtf8().constData(), &other),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    queueAnswer(dlg::Answer::Ok);
-    type(g, 1, f->col, QStringLiteral("777"));
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+      const db_fixture::Held_Lock other(config::basePath(f->prod ? Prod_Base_File : Calc_Base_File), "BEGIN IMMEDIATE");
+      queueAnswer(dlg::Answer::Ok);
+      type(g, 1, f->col, QStringLiteral("777"));
+    }
     EXPECT_TRUE(message().contains(g->objectName() + QStringLiteral("_CommitEdit")));
     EXPECT_FALSE(g->Editing());
     EXPECT_EQ(g->CellText(1, f->col), before);

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -117,16 +116,6 @@ TEST(TwoCopies, AReadThatDecidesAWriteSeesTheOtherCopysWrite) {
   }
 }
 
-// Whether a second connection can take the write lock of that base at once.
-bool writeLockFree(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  const bool free = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(db);
-  return free;
-}
-
 // Once started, every box is answered here: its text, and whether the base's write lock was free
 // while it stood. Unexpected boxes fail the test again when it goes.
 struct Box_Watch {
@@ -135,7 +124,7 @@ struct Box_Watch {
   void start(const QString& baseFile) {
     dlg::testing::enable([this, baseFile](const dlg::Shown& s) {
       boxes << s.text;
-      lockFree.push_back(writeLockFree(config::basePath(baseFile)));
+      lockFree.push_back(db_fixture::canWriteNow(config::basePath(baseFile)));
     });
   }
   ~Box_Watch() {
@@ -202,7 +191,7 @@ TEST_F(TwoCopiesWindow, NoBoxIsShownWhileTheProductBaseIsHeld) {
     ASSERT_EQ(watch.boxes.size(), 1) << watch.boxes.join('\n').toStdString();
     EXPECT_TRUE(watch.boxes[0].startsWith(QString::fromUtf8(c.box))) << watch.boxes[0].toStdString();
     EXPECT_TRUE(watch.lockFree[0]);
-    EXPECT_TRUE(writeLockFree(config::basePath(Prod_Base_File)));
+    EXPECT_TRUE(db_fixture::canWriteNow(config::basePath(Prod_Base_File)));
     window.reset();
     DB_Reset();
   }
@@ -211,16 +200,14 @@ TEST_F(TwoCopiesWindow, NoBoxIsShownWhileTheProductBaseIsHeld) {
 TEST_F(TwoCopiesWindow, AWriteThatMeetsAHeldBaseIsReportedAsAFailedWriteAndWritesNothing) {
   prod_fixture::makeBases();
   frmProdNew& w = show({1100, 700});
-  // Another copy holds the product base's write lock past the layer's wait.
-  sqlite3* other = nullptr;
-  sqlite3_open_v2(config::basePath(Prod_Base_File).toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  queueAnswer(dlg::Answer::Ok);
-  Popup::SetTestChooser([](const Popup&, const QPoint&) { return 1; });  // "add a variant"
-  Grid* g = w.sgrMeh;
-  QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(other);
+  {
+    // Another copy holds the product base's write lock past the layer's wait.
+    const db_fixture::Held_Lock other(config::basePath(Prod_Base_File), "BEGIN IMMEDIATE");
+    queueAnswer(dlg::Answer::Ok);
+    Popup::SetTestChooser([](const Popup&, const QPoint&) { return 1; });  // "add a variant"
+    Grid* g = w.sgrMeh;
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+  }
   ASSERT_EQ(dlg::testing::shown().size(), 1u);
   const dlg::Shown& report = dlg::testing::shown()[0];
   EXPECT_EQ(report.title, "Велтаро");
